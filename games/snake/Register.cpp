@@ -1,0 +1,2 @@
+// Registers the components of this game with the type registry.
+void registerSnakeTypes() {}

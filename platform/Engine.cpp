@@ -1,0 +1,283 @@
+// The frame loop: host messages, UI events, first-frame steps, updates, routines, tweens, stage
+// loads, the preference store and audio, in that order.
+#include "Engine.h"
+
+#include <algorithm>
+
+#include "AudioSource.h"
+#include "Canvas.h"
+#include "Component.h"
+#include "EventSystem.h"
+#include "Log.h"
+#include "Prefs.h"
+#include "Reflect.h"
+#include "Tween.h"
+
+namespace pb {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-6;  // frame times summed in binary fractions drift by ~1e-16
+}
+
+Engine& Engine::get() {
+    static Engine e;
+    return e;
+}
+
+// ---- stages -----------------------------------------------------------------------------------
+
+void Engine::setStage(std::unique_ptr<Node> root, const std::string& stageName) {
+    // Survivors leave the old stage without their hooks running: they stay shown throughout.
+    std::vector<std::unique_ptr<Node>> kept;
+    for (Node* n : survivors_) {
+        if (!n->parent()) continue;
+        auto& sib = n->parent_->children_;
+        for (auto it = sib.begin(); it != sib.end(); ++it)
+            if (it->get() == n) {
+                kept.push_back(std::move(*it));
+                sib.erase(it);
+                break;
+            }
+        n->parent_ = nullptr;
+    }
+    if (stage_) {
+        stage_->deactivateSubtree();
+        for (auto& t : routines_) t->cancelled = true;
+        destroyPending();
+    }
+    stage_.reset();
+    pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), nullptr),
+                         pendingStarts_.end());
+    stage_ = std::move(root);
+    stageName_ = stageName;
+    stage_->liveRoot_ = true;
+    for (auto& k : kept) {
+        k->parent_ = stage_.get();
+        stage_->children_.push_back(std::move(k));
+    }
+    // Everything shown awakes (and enables) before any first-frame step runs.
+    for (auto& c : stage_->children_)
+        if (c->active_) {
+            bool survivor = std::find(survivors_.begin(), survivors_.end(), c.get()) != survivors_.end();
+            if (!survivor) c->activateSubtree();
+        }
+}
+
+void Engine::loadStageNow(const std::string& stageName) {
+    if (!builder_) throw std::runtime_error("no stage builder set");
+    std::unique_ptr<Node> root = builder_(stageName);
+    setStage(std::move(root), stageName);
+    if (!startupDone_) {
+        startupDone_ = true;
+        for (auto& hook : startupHooks_) hook();
+    }
+}
+
+void Engine::keepAcrossStages(Node* n) {
+    Node* top = n;
+    while (top->parent() && top->parent() != stage_.get()) top = top->parent();
+    if (std::find(survivors_.begin(), survivors_.end(), top) == survivors_.end())
+        survivors_.push_back(top);
+}
+
+// ---- frame ------------------------------------------------------------------------------------
+
+void Engine::frame(float dt) {
+    dt_ = dt;
+    time_ += dt;
+    ++frameCount_;
+
+    deliverHostMessages();
+    if (stage_) {
+        for (auto& c : stage_->children_)
+            if (auto* canvas = c->getComponent<Canvas>()) canvas->fitToScreen(screen_);
+        EventSystem::get().process();
+    }
+    runStarts();
+    runUpdates();
+    runRoutines();
+    Tween::advanceAll(dt);
+    destroyPending();
+    if (!pendingStage_.empty()) {
+        std::string next = std::move(pendingStage_);
+        pendingStage_.clear();
+        loadStageNow(next);
+    }
+    if (Prefs::get().dirty()) Prefs::get().flush();
+    Audio::advance(dt);
+    input.endFrame();
+}
+
+void Engine::queueStart(Component* c) { pendingStarts_.push_back(c); }
+
+void Engine::runStarts() {
+    // Starts queued while starting (a start that shows a node) run in this same pass.
+    for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Component* c = pendingStarts_[i];
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->live_) continue;  // hidden again before its first frame
+        c->started_ = true;
+        c->start();
+    }
+    pendingStarts_.clear();
+}
+
+void Engine::runUpdates() {
+    if (!stage_) return;
+    // Pre-order over shown nodes; the tree may change while updates run, so walk by index.
+    struct Walker {
+        static void walk(Node* n, float dt) {
+            if (!n->active_ || n->destroyed_) return;
+            for (std::size_t i = 0; i < n->components_.size(); ++i) {
+                Component* c = n->components_[i].get();
+                if (c->live_ && c->started_) c->update(dt);
+                if (!n->active_ || n->destroyed_ || !n->activeInHierarchy()) return;
+            }
+            for (std::size_t i = 0; i < n->children_.size(); ++i) walk(n->children_[i].get(), dt);
+        }
+    };
+    Walker::walk(stage_.get(), dt_);
+}
+
+void Engine::addRoutine(std::unique_ptr<RoutineTask> t) { routines_.push_back(std::move(t)); }
+
+void Engine::runRoutines() {
+    std::size_t n = routines_.size();  // routines started now wait at least one frame
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineTask* t = routines_[i].get();
+        if (t->cancelled || !t->top || t->top.done()) continue;
+        RoutineWait& w = t->wait;
+        if (w.frame >= frameCount_) continue;
+        bool ready = false;
+        switch (w.kind) {
+            case RoutineWait::Kind::Seconds:
+                ready = time_ - w.start >= w.seconds - kTimeEpsilon;
+                break;
+            case RoutineWait::Kind::Until:
+                ready = !w.until || w.until();
+                break;
+            case RoutineWait::Kind::Frame:
+            case RoutineWait::Kind::None:
+                ready = true;
+                break;
+        }
+        if (!ready || t->cancelled) continue;
+        w = RoutineWait{};
+        w.frame = frameCount_;
+        t->running = true;
+        t->leaf.resume();
+        // A finished child hands control back to the routine that awaited it.
+        while (!t->cancelled && t->leaf.done() && t->leaf.promise().continuation) {
+            t->leaf = t->leaf.promise().continuation;
+            t->leaf.resume();
+        }
+        t->running = false;
+    }
+    std::erase_if(routines_, [](const std::unique_ptr<RoutineTask>& t) {
+        return !t->running && (t->cancelled || !t->top || t->top.done());
+    });
+}
+
+void Engine::stopRoutines(Component* c) {
+    // Marked only: the list may be being walked right now. Cancelled tasks never resume and are
+    // dropped at the end of the routine phase.
+    for (auto& t : routines_)
+        if (t->owner == c) t->cancelled = true;
+}
+
+int Engine::routineCount(const Component* c) const {
+    int n = 0;
+    for (auto& t : routines_)
+        if (t->owner == c && !t->cancelled && t->top && !t->top.done()) ++n;
+    return n;
+}
+
+void Engine::destroyLater(Node* n) { toDestroy_.push_back(n); }
+
+void Engine::destroyPending() {
+    while (!toDestroy_.empty()) {
+        Node* n = toDestroy_.back();
+        toDestroy_.pop_back();
+        std::erase(survivors_, n);
+        if (n->parent_) {
+            auto& sib = n->parent_->children_;
+            for (auto it = sib.begin(); it != sib.end(); ++it)
+                if (it->get() == n) {
+                    std::unique_ptr<Node> dead = std::move(*it);
+                    sib.erase(it);
+                    dead.reset();
+                    break;
+                }
+        }
+    }
+}
+
+void Engine::forgetComponent(Component* c) {
+    std::replace(pendingStarts_.begin(), pendingStarts_.end(), c, static_cast<Component*>(nullptr));
+    for (auto& t : routines_)
+        if (t->owner == c) {
+            t->cancelled = true;
+            t->owner = nullptr;
+        }
+}
+
+// ---- host messages ----------------------------------------------------------------------------
+
+void Engine::postHostMessage(HostMessage m) {
+    std::lock_guard<std::mutex> lock(hostMutex_);
+    hostQueue_.push_back(std::move(m));
+}
+
+void Engine::deliverHostMessages() {
+    std::vector<HostMessage> batch;
+    {
+        std::lock_guard<std::mutex> lock(hostMutex_);
+        batch.swap(hostQueue_);
+    }
+    for (auto& m : batch) deliver(m);
+}
+
+bool Engine::deliver(const HostMessage& m) {
+    if (hostResolver_) return hostResolver_(m);
+    if (!stage_) return false;
+    Node* target = nullptr;
+    stage_->visit([&](Node& n) {
+        if (!target && n.name == m.target && !n.destroyed()) target = &n;
+    });
+    if (target)
+        for (auto& c : target->components())
+            if (const ComponentType* t = c->componentType(); t && t->op(m.operation, 0)) {
+                t->call(c.get(), m.operation, {});
+                return true;
+            }
+    Log::warning("host message for nobody: " + m.target + "." + m.operation);
+    return false;
+}
+
+// ---- reset ------------------------------------------------------------------------------------
+
+void Engine::reset() {
+    for (auto& t : routines_) t->cancelled = true;
+    routines_.clear();
+    survivors_.clear();
+    if (stage_) stage_->deactivateSubtree();
+    toDestroy_.clear();
+    stage_.reset();
+    pendingStarts_.clear();
+    Tween::clearAll();
+    stageName_.clear();
+    pendingStage_.clear();
+    startupDone_ = false;
+    time_ = 0;
+    dt_ = 0;
+    frameCount_ = 0;
+    input = Input{};
+    {
+        std::lock_guard<std::mutex> lock(hostMutex_);
+        hostQueue_.clear();
+    }
+    EventSystem::get().reset();
+}
+
+}  // namespace pb

@@ -1,0 +1,18 @@
+// Press and release handlers bound in the layout (a hold-to-scan pad, a trigger).
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "Component.h"
+#include "Value.h"
+
+namespace pb {
+
+class EventTrigger : public Component {
+public:
+    std::vector<Callback> onPress;    // pointer went down on this node (or a child)
+    std::vector<Callback> onRelease;  // that pointer went up, wherever it is
+};
+
+}  // namespace pb

@@ -1,0 +1,29 @@
+// A picture or a plain colour rectangle in the UI. Fill amount cuts it horizontally, vertically
+// or radially (clockwise from the top), for gauges and timers.
+#pragma once
+
+#include "Asset.h"
+#include "Component.h"
+#include "Value.h"
+
+namespace pb {
+
+enum class FillMethod { None, Horizontal, Vertical, Radial };
+
+class Image : public Component {
+public:
+    Picture* sprite = nullptr;
+    Picture* overrideSprite = nullptr;  // drawn instead of sprite when set
+    Color color;
+    FillMethod fillMethod = FillMethod::None;
+    float fillAmount = 1.f;
+    bool fillFromEnd = false;  // fill from the right / top / counter-clockwise
+    bool raycastTarget = true;
+    bool preserveAspect = false;
+
+    Picture* shownSprite() const { return overrideSprite ? overrideSprite : sprite; }
+    float alpha() const { return color.a; }
+    void setAlpha(float a) { color.a = a; }
+};
+
+}  // namespace pb

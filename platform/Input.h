@@ -1,0 +1,34 @@
+// Input state for the current frame: the primary pointer (mouse button or first touch) and the
+// development keys. The front end (window or scenario driver) writes it before a frame.
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <set>
+#include <string>
+
+namespace pb {
+
+enum class Key { Delete, G, K, S, A };
+
+struct Input {
+    // Primary pointer, screen pixels, origin bottom left, y up.
+    bool pointerDown = false;  // went down in this frame
+    bool pointerHeld = false;  // is down (includes the frame it went down)
+    bool pointerUp = false;    // went up in this frame
+    bool pointerMoved = false;
+    glm::vec2 pointerPos{0, 0};
+    glm::vec2 pointerDelta{0, 0};  // movement in this frame
+    std::set<Key> keysDown;        // went down in this frame
+
+    bool keyDown(Key k) const { return keysDown.count(k) != 0; }
+
+    // Front-end helpers; several may happen in one frame.
+    void press(glm::vec2 p);
+    void move(glm::vec2 p);
+    void release();
+    void endFrame();  // clears the per-frame flags
+};
+
+bool keyFromName(const std::string& name, Key& out);  // "Delete", "G", "K", "S", "A"
+
+}  // namespace pb

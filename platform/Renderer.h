@@ -1,0 +1,39 @@
+// Draws the live stage with SDL's renderer: every quad through SDL_RenderGeometry (so rotation
+// about x, y and z, tint, alpha and fills share one path on the GPU and in software). Pictures
+// are rasterised from SVG at the size drawn and cached.
+#pragma once
+
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace pb {
+
+class Node;
+
+class Renderer {
+public:
+    // Window front end: a resizable portrait window. Headless: a software renderer onto an
+    // off-screen surface of the given size.
+    bool openWindow(int width, int height, const std::string& title);
+    bool openHeadless(int width, int height);
+    void close();
+    ~Renderer();
+
+    void draw(Node* stage);  // clears, draws the tree, presents
+    bool savePng(const std::string& file);  // the last drawn frame
+    SDL_Renderer* sdl() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    void resized(int w, int h);
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    struct SDL_Surface* surface_ = nullptr;
+    int w_ = 0, h_ = 0;
+};
+
+}  // namespace pb

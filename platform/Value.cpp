@@ -1,0 +1,61 @@
+// Conversions and descriptions of loosely typed values.
+#include "Value.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "Node.h"
+
+namespace pb {
+
+Object::~Object() = default;
+
+float Value::toFloat() const {
+    if (is<float>()) return as<float>();
+    if (is<int>()) return float(as<int>());
+    if (is<bool>()) return as<bool>() ? 1.f : 0.f;
+    return 0.f;
+}
+
+int Value::toInt() const {
+    if (is<int>()) return as<int>();
+    if (is<float>()) return int(std::lround(as<float>()));
+    if (is<bool>()) return as<bool>() ? 1 : 0;
+    return 0;
+}
+
+bool Value::toBool() const {
+    if (is<bool>()) return as<bool>();
+    if (is<int>()) return as<int>() != 0;
+    if (is<float>()) return as<float>() != 0.f;
+    if (is<Object*>()) return as<Object*>() != nullptr;
+    return false;
+}
+
+std::string Value::describe() const {
+    struct V {
+        std::string operator()(std::monostate) const { return "none"; }
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+        std::string operator()(int i) const { return std::to_string(i); }
+        std::string operator()(float f) const { return fmt::format("{:g}", f); }
+        std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
+        std::string operator()(glm::vec2 v) const { return fmt::format("({:g}, {:g})", v.x, v.y); }
+        std::string operator()(glm::vec3 v) const {
+            return fmt::format("({:g}, {:g}, {:g})", v.x, v.y, v.z);
+        }
+        std::string operator()(Color c) const {
+            return fmt::format("({:g} {:g} {:g} {:g})", std::round(c.r * 255), std::round(c.g * 255),
+                               std::round(c.b * 255), std::round(c.a * 255));
+        }
+        std::string operator()(Object* o) const {
+            if (!o) return "null";
+            if (auto* n = dynamic_cast<Node*>(o)) return "Node \"" + n->name + "\"";
+            return o->typeName();
+        }
+        std::string operator()(const Callback&) const { return "callback"; }
+    };
+    return std::visit(V{}, static_cast<const ValueBase&>(*this));
+}
+
+}  // namespace pb

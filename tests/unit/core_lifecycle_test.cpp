@@ -1,0 +1,182 @@
+// The node lifecycle and the frame: when awake, onEnable, start, update and onDisable run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Component.h"
+#include "Engine.h"
+#include "Reflect.h"
+
+using namespace pb;
+
+namespace {
+
+std::vector<std::string> gEvents;
+
+struct Recorder : Component {
+    std::string tag;
+    void awake() override { gEvents.push_back(tag + ".awake"); }
+    void onEnable() override { gEvents.push_back(tag + ".enable"); }
+    void start() override { gEvents.push_back(tag + ".start"); }
+    void update(float) override { gEvents.push_back(tag + ".update"); }
+    void onDisable() override { gEvents.push_back(tag + ".disable"); }
+};
+
+// Shows a sibling inside its awake and reads what that sibling's awake made.
+struct Shower : Component {
+    Node* target = nullptr;
+    bool sawAwoken = false;
+    void awake() override;
+};
+
+struct Maker : Component {
+    bool made = false;
+    void awake() override { made = true; }
+};
+
+void Shower::awake() {
+    target->setActive(true);
+    sawAwoken = target->getComponent<Maker>()->made;
+}
+
+Recorder* addRecorder(Node* n, const std::string& tag) {
+    auto* r = n->addComponent<Recorder>();
+    r->tag = tag;
+    return r;
+}
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool registered = false;
+        if (!registered) {
+            registerComponent<Recorder>("LifecycleRecorder");
+            registerComponent<Shower>("LifecycleShower");
+            registerComponent<Maker>("LifecycleMaker");
+            registered = true;
+        }
+        Engine::get().reset();
+        gEvents.clear();
+    }
+    void TearDown() override { Engine::get().reset(); }
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, StageAwakesEverythingBeforeAnyStartAndStartsOnTheFirstFrame) {
+    auto root = std::make_unique<Node>("root");
+    Node* a = root->createChild("a");
+    Node* b = a->createChild("b");
+    Node* hidden = root->createChild("hidden");
+    hidden->setActive(false);
+    addRecorder(a, "a");
+    addRecorder(b, "b");
+    addRecorder(hidden, "h");
+    Engine::get().setStage(std::move(root));
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"a.awake", "a.enable", "b.awake", "b.enable"}));
+    gEvents.clear();
+    Engine::get().frame(1 / 60.f);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update"}));
+}
+
+TEST_F(Lifecycle, ShowingRunsAwakeInsideTheShowAndStartNextFrame) {
+    auto root = std::make_unique<Node>("root");
+    Node* panel = root->createChild("panel");
+    panel->setActive(false);
+    addRecorder(panel, "p");
+    Engine::get().setStage(std::move(root));
+    Engine::get().frame(1 / 60.f);
+    EXPECT_TRUE(gEvents.empty());
+
+    panel->setActive(true);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"p.awake", "p.enable"}));
+    gEvents.clear();
+    Engine::get().frame(1 / 60.f);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"p.start", "p.update"}));
+
+    gEvents.clear();
+    panel->setActive(false);
+    panel->setActive(true);  // a second show: no second awake or start
+    Engine::get().frame(1 / 60.f);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"p.disable", "p.enable", "p.update"}));
+}
+
+TEST_F(Lifecycle, AComponentCanUseAtOnceWhatTheNodeItShowsCreatedInItsAwake) {
+    auto root = std::make_unique<Node>("root");
+    Node* target = root->createChild("target");
+    target->setActive(false);
+    target->addComponent<Maker>();
+    Node* host = root->createChild("host");
+    auto* s = host->addComponent<Shower>();
+    s->target = target;
+    Engine::get().setStage(std::move(root));
+    EXPECT_TRUE(s->sawAwoken);
+}
+
+TEST_F(Lifecycle, HiddenBeforeItsFirstFrameStartsOnlyWhenShownAgain) {
+    auto root = std::make_unique<Node>("root");
+    Node* n = root->createChild("n");
+    addRecorder(n, "n");
+    Engine::get().setStage(std::move(root));
+    n->setActive(false);
+    Engine::get().frame(1 / 60.f);
+    EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "n.start"), 0);
+    n->setActive(true);
+    Engine::get().frame(1 / 60.f);
+    EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "n.start"), 1);
+}
+
+TEST_F(Lifecycle, ADisabledComponentGetsNoUpdatesAndADestroyedNodeLeavesAtFrameEnd) {
+    auto root = std::make_unique<Node>("root");
+    Node* n = root->createChild("n");
+    auto* r = addRecorder(n, "n");
+    Node* doomed = root->createChild("doomed");
+    addRecorder(doomed, "d");
+    Node* stage = root.get();
+    Engine::get().setStage(std::move(root));
+    Engine::get().frame(1 / 60.f);
+    gEvents.clear();
+    r->setEnabled(false);
+    doomed->destroy();
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"n.disable", "d.disable"}));
+    EXPECT_EQ(stage->childCount(), 2);  // still there until the frame ends
+    gEvents.clear();
+    Engine::get().frame(1 / 60.f);
+    EXPECT_TRUE(gEvents.empty());
+    EXPECT_EQ(stage->childCount(), 1);
+}
+
+TEST_F(Lifecycle, NodesKeptAcrossStagesSurviveWithoutRunningTheirHooksAgain) {
+    auto first = std::make_unique<Node>("first");
+    Node* keeper = first->createChild("RewardNode");
+    addRecorder(keeper, "k");
+    Engine::get().setStage(std::move(first), "one");
+    Engine::get().keepAcrossStages(keeper);
+    gEvents.clear();
+    auto second = std::make_unique<Node>("second");
+    second->createChild("other");
+    Engine::get().setStage(std::move(second), "two");
+    EXPECT_TRUE(gEvents.empty());
+    EXPECT_EQ(Engine::get().stage()->find("RewardNode"), keeper);
+    EXPECT_TRUE(keeper->activeInHierarchy());
+}
+
+TEST_F(Lifecycle, HostMessagesQueueAndArriveAtTheStartOfTheNextFrame) {
+    struct Receiver : Component {
+        int calls = 0;
+        void Ping() { ++calls; }
+    };
+    static bool registered = false;
+    if (!registered) {
+        registerComponent<Receiver>("LifecycleReceiver").op("Ping", &Receiver::Ping);
+        registered = true;
+    }
+    auto root = std::make_unique<Node>("root");
+    auto* r = root->createChild("Target")->addComponent<Receiver>();
+    Engine::get().setStage(std::move(root));
+    Engine::get().postHostMessage({"Target", "Ping"});
+    EXPECT_EQ(r->calls, 0);
+    Engine::get().frame(1 / 60.f);
+    EXPECT_EQ(r->calls, 1);
+}

@@ -1,0 +1,114 @@
+// The type registry: fields, properties, lists, structs, enums, operations and overloads.
+#include <gtest/gtest.h>
+
+#include "Component.h"
+#include "Reflect.h"
+
+using namespace pb;
+
+namespace {
+enum class Mood { Calm = 0, Angry = 1 };
+struct Point {
+    glm::vec2 at{0, 0};
+    float wait = 0;
+};
+struct Base : Component {
+    int level = 0;
+    virtual void Init() { calls += "Init();"; }
+    virtual void Init(int i) { calls += "Init(" + std::to_string(i) + ");"; }
+    std::string calls;
+};
+struct Derived : Base {
+    Mood mood = Mood::Calm;
+    std::vector<Point> route;
+    std::vector<Node*> nodes;
+    std::map<Mood, int> counts;
+    void Init(int i) override { calls += "Derived(" + std::to_string(i) + ");"; }
+    int Twice(int x) { return 2 * x; }
+};
+
+void registerTestTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerEnum<Mood>("Mood", {{"Calm", 0}, {"Angry", 1}});
+    registerStruct<Point>("Point").member("at", &Point::at).member("wait", &Point::wait);
+    registerComponent<Base>("ReflectBase")
+        .field("level", &Base::level)
+        .op("Init", static_cast<void (Base::*)()>(&Base::Init))
+        .op("Init", static_cast<void (Base::*)(int)>(&Base::Init));
+    registerComponent<Derived, Base>("ReflectDerived")
+        .field("mood", &Derived::mood)
+        .field("route", &Derived::route)
+        .field("nodes", &Derived::nodes)
+        .field("counts", &Derived::counts)
+        .op("Twice", &Derived::Twice);
+}
+}  // namespace
+
+TEST(Reflect, FieldsOfTheTypeAndItsBasesConvertTheirValues) {
+    registerTestTypes();
+    Derived d;
+    const ComponentType* t = TypeRegistry::get().find("ReflectDerived");
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->isA(*TypeRegistry::get().find("ReflectBase")));
+    t->field("level")->on(&d).set(3);
+    EXPECT_EQ(d.level, 3);
+    t->field("mood")->on(&d).set("Angry");
+    EXPECT_EQ(d.mood, Mood::Angry);
+    t->field("mood")->on(&d).set(0);
+    EXPECT_EQ(d.mood, Mood::Calm);
+    EXPECT_THROW(t->field("mood")->on(&d).set("Sulky"), ReflectError);
+    EXPECT_THROW(t->field("level")->on(&d).set(2.5f), ReflectError);
+    EXPECT_THROW(t->field("level")->on(&d).set("three"), ReflectError);
+    EXPECT_EQ(t->field("nope"), nullptr);
+}
+
+TEST(Reflect, ListsStructsAndMapsAreReachedByIndexAndMember) {
+    registerTestTypes();
+    Derived d;
+    d.route.resize(2);
+    d.counts[Mood::Angry] = 4;
+    const ComponentType* t = TypeRegistry::get().find("ReflectDerived");
+    Ref route = t->field("route")->on(&d);
+    EXPECT_EQ(route.member("count").get().toInt(), 2);
+    route.index(1).member("at").member("x").set(40);
+    EXPECT_FLOAT_EQ(d.route[1].at.x, 40);
+    route.index(0).member("wait").set(0.5f);
+    EXPECT_FLOAT_EQ(d.route[0].wait, 0.5f);
+    EXPECT_FALSE(route.index(2));
+    EXPECT_FALSE(route.index(-1));
+    Ref counts = t->field("counts")->on(&d);
+    EXPECT_EQ(counts.index("Angry").get().toInt(), 4);
+    EXPECT_FALSE(counts.index("Calm"));
+}
+
+TEST(Reflect, OperationsAreFoundByNameAndArgumentCountThroughOverridesAndBases) {
+    registerTestTypes();
+    Derived d;
+    const ComponentType* t = TypeRegistry::get().find("ReflectDerived");
+    t->call(&d, "Init", {});
+    t->call(&d, "Init", {Value(2)});
+    EXPECT_EQ(d.calls, "Init();Derived(2);");
+    EXPECT_EQ(t->call(&d, "Twice", {Value(21)}).toInt(), 42);
+    EXPECT_THROW(t->call(&d, "Init", {Value(1), Value(2)}), ReflectError);
+    EXPECT_THROW(t->call(&d, "Fly", {}), ReflectError);
+    EXPECT_THROW(t->call(&d, "Twice", {Value("x")}), ReflectError);
+}
+
+TEST(Reflect, PointerFieldsAcceptOnlyFittingObjectsAndANodeMeansItsComponent) {
+    registerTestTypes();
+    struct Holder : Component {
+        Base* base = nullptr;
+    };
+    Node n("n");
+    auto* derived = n.addComponent<Derived>();
+    Holder h;
+    Base* slot = nullptr;
+    const TypeInfo& ti = typeOf<Base*>();
+    ti.set(&slot, Value(static_cast<Object*>(&n)));
+    EXPECT_EQ(slot, derived);
+    Node other("other");
+    EXPECT_THROW(ti.set(&slot, Value(static_cast<Object*>(&other))), ReflectError);
+    (void)h;
+}
