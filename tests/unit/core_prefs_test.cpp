@@ -66,8 +66,8 @@ TEST_F(PrefsFile, WritesReplaceTheFileWholeAndLeaveNoTemporary) {
 
 TEST_F(PrefsFile, AFailedWriteIsReportedAndStaysPending) {
     Prefs& p = Prefs::get();
-    fs::create_directories(dir / "prefs.json");  // a folder where the file should go
-    p.open(file());
+    write("not a folder");  // the store's folder is a plain file: nothing can be written there
+    p.open((dir / "prefs.json" / "prefs.json").string());
     p.setInt("a", 1);
     EXPECT_FALSE(p.flush());
     EXPECT_TRUE(p.dirty());
