@@ -182,7 +182,7 @@ glm::vec3 Node::localEuler() const { return toEuler(rot_); }
 void Node::setLocalEuler(glm::vec3 degrees) { rot_ = fromEuler(degrees); }
 
 glm::mat4 Node::localMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.f), pos_);
+    glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition());
     m *= glm::mat4_cast(rot_);
     return glm::scale(m, scale_);
 }
@@ -195,10 +195,10 @@ glm::vec3 Node::worldPosition() const { return glm::vec3(worldMatrix()[3]); }
 
 void Node::setWorldPosition(glm::vec3 p) {
     if (!parent_) {
-        pos_ = p;
+        setLocalPosition(p);
         return;
     }
-    pos_ = glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(p, 1.f));
+    setLocalPosition(glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(p, 1.f)));
 }
 
 glm::quat Node::worldRotation() const {
@@ -216,17 +216,20 @@ glm::vec2 Node::rectSize() const {
 
 glm::vec2 Node::rectMin() const { return -pivot * rectSize(); }
 
-glm::vec2 Node::anchoredPosition() const {
-    if (!parent_) return glm::vec2(pos_);
+glm::vec2 Node::anchorReference() const {
+    if (!parent_) return glm::vec2(0.f);
     glm::vec2 ps = parent_->rectSize();
-    glm::vec2 ref = -parent_->pivot * ps + ps * (anchorMin + (anchorMax - anchorMin) * pivot);
-    return glm::vec2(pos_) - ref;
+    return -parent_->pivot * ps + ps * (anchorMin + (anchorMax - anchorMin) * pivot);
 }
 
-void Node::setAnchoredPosition(glm::vec2 p) {
-    glm::vec2 delta = p - anchoredPosition();
-    pos_.x += delta.x;
-    pos_.y += delta.y;
+glm::vec3 Node::localPosition() const {
+    glm::vec2 ref = anchorReference();
+    return {ref.x + pos_.x, ref.y + pos_.y, pos_.z};
+}
+
+void Node::setLocalPosition(glm::vec3 p) {
+    glm::vec2 ref = anchorReference();
+    pos_ = {p.x - ref.x, p.y - ref.y, p.z};
 }
 
 glm::vec2 Node::worldToLocal(glm::vec2 w) const {
@@ -234,7 +237,9 @@ glm::vec2 Node::worldToLocal(glm::vec2 w) const {
     glm::mat4 m = worldMatrix();
     float a = m[0][0], b = m[1][0], c = m[0][1], d = m[1][1];
     float det = a * d - b * c;
-    if (std::abs(det) < 1e-12f) return glm::vec2(NAN);
+    // Edge-on (turned 90 degrees about x or y): the rectangle has no area on screen.
+    float span = glm::length(glm::vec3(m[0])) * glm::length(glm::vec3(m[1]));
+    if (span <= 0 || std::abs(det) < 1e-4f * span) return glm::vec2(NAN);
     float rx = w.x - m[3][0], ry = w.y - m[3][1];
     return {(d * rx - b * ry) / det, (-c * rx + a * ry) / det};
 }

@@ -57,8 +57,10 @@ public:
     bool destroyed() const { return destroyed_; }
 
     // ---- transform (local to the parent's pivot; canvas units)
-    glm::vec3 localPosition() const { return pos_; }
-    void setLocalPosition(glm::vec3 p) { pos_ = p; }
+    // Kept as the anchored position, so children stay put against their anchors when a parent's
+    // rectangle changes size (a screen of another shape).
+    glm::vec3 localPosition() const;
+    void setLocalPosition(glm::vec3 p);
     glm::quat localRotation() const { return rot_; }
     void setLocalRotation(glm::quat q) { rot_ = glm::normalize(q); }
     glm::vec3 localEuler() const;  // degrees, each in [0, 360)
@@ -79,8 +81,8 @@ public:
     glm::vec2 rectSize() const;  // width and height after the anchors stretch it
     // The pivot's position relative to the anchors' reference point; kept consistent with the
     // local position.
-    glm::vec2 anchoredPosition() const;
-    void setAnchoredPosition(glm::vec2 p);
+    glm::vec2 anchoredPosition() const { return glm::vec2(pos_); }
+    void setAnchoredPosition(glm::vec2 p) { pos_.x = p.x; pos_.y = p.y; }
     // Rectangle in local coordinates: lower-left corner and size.
     glm::vec2 rectMin() const;
     // Screen-independent hit test: is the world point (on the node's plane) inside the rect?
@@ -129,7 +131,8 @@ private:
     bool active_ = true;
     bool destroyed_ = false;
     bool liveRoot_ = false;  // the root of the running stage: only its subtree is ever shown
-    glm::vec3 pos_{0.f};
+    glm::vec2 anchorReference() const;  // where anchored position 0 lies, in parent coordinates
+    glm::vec3 pos_{0.f};                 // anchored x and y, local z
     glm::quat rot_{1, 0, 0, 0};
     glm::vec3 scale_{1.f};
 };
