@@ -24,6 +24,9 @@ class EventSystem {
     static EventSystem& get();
     // Every shown raycast target under the screen point, topmost first.
     std::vector<Node*> raycastAll(glm::vec2 screen) const;
+    // Whether the node carries something that takes pointer events (button, toggle, slider,
+    // scroll content, event trigger), shown and enabled.
+    static bool handlesEvents(const Node& n);
     void process();  // one frame of input
     void reset();
 

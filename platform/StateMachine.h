@@ -37,6 +37,7 @@ class StateMachine : public Component {
 
     void setBool(const std::string& name, bool v);
     bool getBool(const std::string& name) const;
+    // Every parameter with its value (the scenario driver reads param.NAME through getBool).
     const std::map<std::string, bool>& params() const { return params_; }
     const std::string& state() const { return state_; }
     void enter(const std::string& name);
@@ -47,7 +48,6 @@ class StateMachine : public Component {
     void onDisable() override;
 
   private:
-    friend void registerAnimTypes();
     const SMState* find(const std::string& name) const;
     const std::string& entryName() const;
     std::map<std::string, bool> params_;

@@ -1,0 +1,190 @@
+// Headless runs outside scenarios: the tour of every registered panel and single screenshots.
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <set>
+
+#include "Component.h"
+#include "Engine.h"
+#include "FrontEnd.h"
+#include "Layout.h"
+#include "Log.h"
+#include "Prefs.h"
+#include "Reflect.h"
+#include "Renderer.h"
+#include "ScenarioRunner.h"
+#include "ScenarioSyntax.h"
+#include "Startup.h"
+
+namespace pb::app {
+
+namespace fs = std::filesystem;
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    auto a = scn::parseInt(s.substr(0, x));
+    auto b = scn::parseInt(s.substr(x + 1));
+    if (!a || !b || *a <= 0 || *b <= 0 || *a > 16384 || *b > 16384) return false;
+    w = *a;
+    h = *b;
+    return true;
+}
+
+namespace {
+
+// Play panels are opened with the index of what their chooser picked, once their own class
+// exists (a stand-in panel of a base type takes no index).
+bool takesIndex(const std::string& panel, const Component* c) {
+    static const std::set<std::string> indexed = {
+        "ScreenGamePanel",     "VoiceGamePanel", "BoomGamePanel", "SnakeGamePanel",
+        "LightSaberGamePanel", "GunGamePanel",   "SmokeGamePanel"};
+    return indexed.count(panel) != 0 && c && c->componentType() &&
+           c->componentType()->name == panel;
+}
+
+struct Panel {
+    int value;
+    std::string name;
+    Component* component;
+};
+
+struct PanelRegistry {
+    Component* manager = nullptr;
+    const ComponentType* type = nullptr;
+    int open = -1;
+    std::vector<Panel> panels;
+};
+
+// The panel manager's registry as it stands; empty when there is no single manager yet.
+PanelRegistry readRegistry() {
+    PanelRegistry r;
+    const ComponentType* t = TypeRegistry::get().find("PanelManager");
+    Node* stage = Engine::get().stage();
+    if (!t || !stage) return r;
+    std::vector<Component*> found;
+    stage->visit([&](Node& n) {
+        if (n.destroyed()) return;
+        for (const auto& c : n.components())
+            if (c->componentType() && c->componentType()->isA(*t)) found.push_back(c.get());
+    });
+    if (found.size() != 1) return r;
+    const FieldInfo* now = t->field("nowOpenPanel");
+    const FieldInfo* dic = t->field("panelDic");
+    if (!now || !dic || !dic->address || !dic->type->keys) return r;
+    r.manager = found[0];
+    r.type = t;
+    r.open = now->on(r.manager).get().toInt();
+    void* addr = dic->address(r.manager);
+    for (const Value& k : dic->type->keys(addr)) {
+        void* slot = dic->type->find(addr, k);
+        Object* o = slot ? dic->type->element->get(slot).toObject() : nullptr;
+        r.panels.push_back(
+            {k.toInt(), dic->type->key->enumName(k.toInt()), dynamic_cast<Component*>(o)});
+    }
+    return r;
+}
+
+bool isRegistered(const PanelRegistry& r, int panel) {
+    for (const auto& p : r.panels)
+        if (p.value == panel) return true;
+    return false;
+}
+
+void frames(float seconds) {
+    const float dt = 1.f / 60.f;
+    for (float t = 0; t + 1e-6f < seconds; t += dt) {
+        Engine::get().frame(dt);
+        Engine::get().input.endFrame();
+    }
+}
+
+}  // namespace
+
+int runTour(const TourOptions& o) {
+    initRuntime(true);
+    // The tour's output is where its pictures went; the system's log would drown it.
+    Log::setEcho(false);
+    if (o.prefsPath.empty())
+        Prefs::get().openInMemory();
+    else
+        Prefs::get().open(o.prefsPath);
+    Engine& engine = Engine::get();
+    engine.setScreenSize({float(o.width), float(o.height)});
+    if (!loadFirstStage(o.stage, std::cerr)) return 1;
+
+    Renderer renderer;
+    if (!renderer.openHeadless(o.width, o.height)) {
+        std::cerr << "tour: the headless renderer could not be opened\n";
+        return 1;
+    }
+    std::error_code ec;
+    fs::create_directories(o.outDir, ec);
+    auto save = [&](int k, const std::string& name) {
+        fs::path file = fs::path(o.outDir) / fmt::format("{:02}-{}.png", k, name);
+        renderer.draw(engine.stage());
+        if (!renderer.savePng(file.string())) {
+            std::cerr << "tour: could not write " << file.string() << "\n";
+            return false;
+        }
+        std::cout << "tour: wrote " << file.string() << "\n";
+        return true;
+    };
+
+    try {
+        // Start-up passes through the notice stage; wait for the first panel to open.
+        PanelRegistry reg;
+        for (float t = 0; t < 20.f; t += 0.25f) {
+            reg = readRegistry();
+            if (reg.manager && isRegistered(reg, reg.open)) break;
+            frames(0.25f);
+        }
+        if (!reg.manager || !isRegistered(reg, reg.open)) {
+            std::cerr << "tour: no panel opened on stage \"" << engine.stageName()
+                      << "\"; saving the stage as it is\n";
+            save(0, "stage");
+            return 1;
+        }
+        frames(o.settleSeconds);
+        int k = 0, written = 0;
+        for (const auto& p : reg.panels)
+            if (p.value == reg.open) written += save(k++, p.name);
+        for (const auto& p : reg.panels) {
+            if (p.value == reg.open) continue;
+            PanelRegistry now = readRegistry();
+            if (!now.manager) break;
+            if (takesIndex(p.name, p.component))
+                now.type->call(now.manager, "OpenPanel", {Value(p.value), Value(0)});
+            else
+                now.type->call(now.manager, "OpenPanel", {Value(p.value)});
+            frames(o.settleSeconds);
+            written += save(k++, p.name);
+        }
+        std::cout << "tour: " << written << " screenshots in " << fs::absolute(o.outDir).string()
+                  << "\n";
+        return written == k ? 0 : 1;
+    } catch (const LayoutErrors& e) {
+        for (const auto& line : e.lines) std::cerr << line << "\n";
+    } catch (const std::exception& e) {
+        std::cerr << "tour: " << e.what() << "\n";
+    }
+    return 1;
+}
+
+int runShot(const ShotOptions& o) {
+    initRuntime(true);
+    // The shot is a small scenario, so its calls read exactly like a scenario's.
+    std::string script = fmt::format("screen {} {}\nstart {}\nframe {}\n", o.width, o.height,
+                                     scn::quote(o.stage), o.frames);
+    for (const auto& c : o.calls) script += fmt::format("call {}\nframe {}\n", c, o.frames);
+    script += fmt::format("screenshot {}\n", scn::quote(fs::absolute(o.out).string()));
+    scn::Runner runner;
+    scn::FileReport r = runner.runText(script, "shot", fs::current_path().string());
+    scn::printReport(r, std::cerr);
+    if (r.passed()) std::cout << "shot: wrote " << fs::absolute(o.out).string() << "\n";
+    return r.passed() ? 0 : 1;
+}
+
+}  // namespace pb::app

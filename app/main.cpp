@@ -1,0 +1,116 @@
+// prankbox: play in a window, run scenario files, take a screenshot, or tour every panel.
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+#include "FrontEnd.h"
+#include "ScenarioRunner.h"
+
+namespace {
+
+// As close to the process start as this program can measure.
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+bool haveDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && std::string(driver) != "dummy" && std::string(driver) != "offscreen") return true;
+    if (driver) return false;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Prankbox: nine touch-screen prank games behind one paged menu."};
+    app.require_subcommand(0, 1);
+
+    struct {
+        bool headless = false;
+        std::string prefs, stage = "main", size = "540x960", out = "prankbox-tour";
+    } run;
+    auto addRunOptions = [&](CLI::App* a) {
+        a->add_flag("--headless", run.headless,
+                    "Play a short headless tour of every panel instead of opening a window");
+        a->add_option("--prefs", run.prefs, "Preference file (default: the user's data folder)");
+        a->add_option("--stage", run.stage, "First stage: a stage name or a .json stage file");
+        a->add_option("--size", run.size, "Window size in pixels, WxH")->capture_default_str();
+        a->add_option("--out", run.out, "Where the headless tour writes its pictures")
+            ->capture_default_str();
+    };
+    addRunOptions(&app);
+    CLI::App* runCmd = app.add_subcommand("run", "Play in a window (the default)");
+    addRunOptions(runCmd);
+
+    std::vector<std::string> files;
+    pb::scn::Options scenario;
+    CLI::App* scenarioCmd = app.add_subcommand("scenario", "Run scenario files headless");
+    scenarioCmd->add_option("files", files, "Scenario files")->required();
+    scenarioCmd->add_option("--shots-dir", scenario.shotsDir,
+                            "Where screenshot lines write (default: next to each scenario)");
+    scenarioCmd
+        ->add_option("--stage", scenario.firstStage,
+                     "Stage a run starts from when no start line names one")
+        ->capture_default_str();
+    scenarioCmd->add_flag("--log", scenario.echoLog, "Also write the system's log to stderr");
+
+    pb::app::ShotOptions shot;
+    std::string shotSize = "1080x1920";
+    CLI::App* shotCmd = app.add_subcommand("shot", "Save one headless screenshot of a stage");
+    shotCmd->add_option("--stage", shot.stage, "Stage name or .json stage file")->required();
+    shotCmd->add_option("--out", shot.out, "PNG file to write")->required();
+    shotCmd->add_option("--frames", shot.frames, "Frames to run before (and after each call)")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    shotCmd->add_option("--call", shot.calls, "An operation to call first: \"REF.OP ARGS\"");
+    shotCmd->add_option("--size", shotSize, "Picture size in pixels, WxH")->capture_default_str();
+
+    pb::app::TourOptions tour;
+    std::string tourSize = "540x960";
+    CLI::App* tourCmd = app.add_subcommand("tour", "Open every panel headless, one PNG each");
+    tourCmd->add_option("--out", tour.outDir, "Folder for the pictures")->required();
+    tourCmd->add_option("--stage", tour.stage, "First stage")->capture_default_str();
+    tourCmd->add_option("--prefs", tour.prefsPath, "Preference file (default: empty, in memory)");
+    tourCmd->add_option("--size", tourSize, "Picture size in pixels, WxH")->capture_default_str();
+
+    CLI11_PARSE(app, argc, argv);
+
+    if (scenarioCmd->parsed()) return pb::scn::runScenarioFiles(files, scenario, std::cout);
+
+    if (shotCmd->parsed()) {
+        if (!pb::app::parseSize(shotSize, shot.width, shot.height)) {
+            std::cerr << "prankbox shot: --size wants WxH, not " << shotSize << "\n";
+            return 2;
+        }
+        return pb::app::runShot(shot);
+    }
+    if (tourCmd->parsed()) {
+        if (!pb::app::parseSize(tourSize, tour.width, tour.height)) {
+            std::cerr << "prankbox tour: --size wants WxH, not " << tourSize << "\n";
+            return 2;
+        }
+        return pb::app::runTour(tour);
+    }
+
+    pb::app::WindowOptions window;
+    if (!pb::app::parseSize(run.size, window.width, window.height)) {
+        std::cerr << "prankbox: --size wants WxH, not " << run.size << "\n";
+        return 2;
+    }
+    window.stage = run.stage;
+    window.prefsPath = run.prefs;
+    window.processStart = kProcessStart;
+
+    pb::app::TourOptions headless;
+    headless.outDir = run.out;
+    headless.stage = run.stage;
+    headless.prefsPath = run.prefs;
+    if (run.headless) return pb::app::runTour(headless);
+    if (haveDisplay()) {
+        int status = pb::app::runWindow(window);
+        if (status != pb::app::kNoWindow) return status;
+    }
+    std::cerr << "prankbox: no display; playing the headless tour instead\n";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    return pb::app::runTour(headless);
+}

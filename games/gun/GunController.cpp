@@ -1,0 +1,70 @@
+// The gun model's shot and reload cycle. The controller reaches the play panel only through the
+// panel manager's gunGamePanel reference.
+#include "GunController.h"
+
+#include "Engine.h"
+#include "GunGamePanel.h"
+#include "ParticleEmitter.h"
+#include "StateMachine.h"
+#include "shell/PanelManager.h"
+
+namespace {
+
+GunGamePanel* gamePanel() {
+    PanelManager* pm = PanelManager::instance;
+    return pm ? dynamic_cast<GunGamePanel*>(pm->gunGamePanel) : nullptr;
+}
+
+}  // namespace
+
+void GunController::ShootStart() {
+    anim->setBool("Shoot", true);
+    shootEffect->restart();
+    isShooting = true;
+}
+
+void GunController::ShootEnd() {
+    anim->setBool("Shoot", false);
+    startRoutine(autoMode());
+}
+
+pb::Routine GunController::autoMode() {
+    co_await pb::seconds(0.1f);
+    isShooting = false;
+    GunGamePanel* panel = gamePanel();
+    if (panel && panel->autoShootOpen) panel->Shoot();
+}
+
+void GunController::ReloadStart() { anim->setBool("Reload", true); }
+
+void GunController::ReloadEnd() {
+    anim->setBool("Reload", false);
+    GunGamePanel* panel = gamePanel();
+    panel->ChangeMagazine(panel->nowGun->magazineFull);
+}
+
+void GunController::MagazineDown() {
+    GunGamePanel* panel = gamePanel();
+    // The extra round of a burst has nothing to spend once the magazine is empty: going on would
+    // leave the counter at X-1.
+    if (panel->magazineNum <= 0) return;
+    panel->ChangeMagazine(panel->magazineNum - 1);
+}
+
+void GunController::update(float) {
+    if (pb::Engine::get().input.keyDown(pb::Key::S)) ShootStart();
+}
+
+// A gun hidden in the middle of a shot or a reload never sees its clip end, so nothing would
+// clear the flags and the gun would refuse every later shot; it starts afresh each time it is
+// shown, and the pending autoMode routine that hiding ends cannot clear isShooting either.
+void GunController::onEnable() { clearShotState(); }
+void GunController::onDisable() { clearShotState(); }
+
+void GunController::clearShotState() {
+    if (anim) {
+        anim->setBool("Shoot", false);
+        anim->setBool("Reload", false);
+    }
+    isShooting = false;
+}

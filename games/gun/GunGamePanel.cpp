@@ -1,0 +1,179 @@
+// The gun play panel's set-up, fire cycle, magazine, background chooser and rotate mode.
+#include "GunGamePanel.h"
+
+#include <fmt/format.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "GunController.h"
+#include "GunRotate.h"
+#include "StateMachine.h"
+#include "Tween.h"
+#include "host/Constant.h"
+#include "shell/AudioManager.h"
+#include "shell/GameManager.h"
+#include "shell/PanelManager.h"
+
+namespace {
+
+const pb::Color kSelected = pb::Color::rgba8(255, 235, 4, 255);
+const pb::Color kUnselected{1, 1, 1, 1};
+
+void click() { AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false); }
+
+void show(pb::Node* n, bool on) { n->setActive(on); }
+
+}  // namespace
+
+void GunGamePanel::awake() {
+    nextBtn->addListener([this] {
+        click();
+        levelIndex = levelIndex == int(guns.size()) - 1 ? 0 : levelIndex + 1;
+        ShowGun(levelIndex);
+    });
+    lastBtn->addListener([this] {
+        click();
+        levelIndex = levelIndex == 0 ? int(guns.size()) - 1 : levelIndex - 1;
+        ShowGun(levelIndex);
+    });
+    returnBtn->addListener([] {
+        click();
+        PanelManager::instance->OpenPanel(PanelType::GunMenuPanel);
+    });
+    bg_Btn->addListener([this] {
+        click();
+        show(bgPanel, true);
+        Constant::instance->changeState(6);
+    });
+    BG_CloseBtn->addListener([this] {
+        click();
+        show(bgPanel, false);
+    });
+    singleModeBtn->addListener([this] {
+        click();
+        if (shootMode != ShootMode::单发模式) ChooseMode(ShootMode::单发模式);
+    });
+    autoModeBtn->addListener([this] {
+        click();
+        show(bgPanel, false);
+        if (shootMode != ShootMode::连发模式) ChooseMode(ShootMode::连发模式);
+    });
+    reloadBtn->addListener([this] {
+        click();
+        show(reloadHintPanel, false);
+        nowGun->ReloadStart();
+    });
+    rotateBtn->addListener([this] {
+        click();
+        OpenRotateMode(true);
+    });
+    exitRotateModeBtn->addListener([this] {
+        click();
+        OpenRotateMode(false);
+        pb::Node* model = nowGun->rotater->node();
+        glm::quat q = model->localRotation();
+        // Back the shortest way, and only when the model was actually turned.
+        if (std::abs(std::abs(q.w) - 1.f) > 1e-6f) pb::Tween::rotate(model, glm::vec3(0.f), 0.5f);
+    });
+
+    thisSource = node()->addComponent<pb::AudioSource>();
+    thisSource->playOnAwake = false;
+}
+
+void GunGamePanel::Init(int index) {
+    PanelBase::Init();
+    levelIndex = index;
+    ShowGun(index);
+    ChooseMode(ShootMode::单发模式);
+    show(bgPanel, false);
+    ChooseBG(0);
+    OpenRotateMode(false);
+    thisSource->setVolume(GameManager::instance->voiceSwtich ? 1.f : 0.f);
+}
+
+void GunGamePanel::ShowGun(int spriteIndex) {
+    for (pb::Node* g : guns) show(g, false);
+    pb::Node* shown = guns[std::size_t(spriteIndex)];
+    show(shown, true);
+    nowGun = shown->child(0)->getComponent<GunController>();
+    nowGun->rotater->setEnabled(false);
+    magazineNum = nowGun->magazineFull;
+    magazineNumText->text = fmt::format("X{}", magazineNum);
+}
+
+void GunGamePanel::ChooseLevel(int levelNum) {
+    levelIndex = levelNum;
+    ShowGun(levelNum);
+}
+
+void GunGamePanel::ChooseMode(ShootMode mode) {
+    if (mode == ShootMode::连发模式) {
+        show(autoChooseImg, true);
+        show(autoTouchPad, true);
+        show(singleChooseImg, false);
+        show(singleTouchPad, false);
+        shootMode = ShootMode::连发模式;
+    } else if (mode == ShootMode::单发模式) {
+        show(singleChooseImg, true);
+        show(singleTouchPad, true);
+        show(autoChooseImg, false);
+        show(autoTouchPad, false);
+        shootMode = ShootMode::单发模式;
+    }
+}
+
+void GunGamePanel::ChooseBG(int index) {
+    for (std::size_t i = 0; i < bgBtns.size(); ++i) {
+        pb::Image* img = bgBtns[i]->getComponent<pb::Image>();
+        if (int(i) == index) {
+            img->color = kSelected;
+            if (BG_Img->sprite != bgSprites[i]) show(bgPanel, false);
+            BG_Img->sprite = bgSprites[i];
+        } else {
+            img->color = kUnselected;
+        }
+    }
+}
+
+void GunGamePanel::OpenRotateMode(bool on) {
+    for (pb::Node* n : {returnBtn->node(), nextBtn->node(), lastBtn->node(),
+                        singleTouchPad->parent(), bg_Btn->node(), singleModeBtn->node(),
+                        autoModeBtn->node(), magazineNumText->node()->parent()})
+        show(n, !on);
+    nowGun->rotater->setEnabled(on);
+    show(exitRotateModeBtn->node(), on);
+}
+
+void GunGamePanel::Shoot() {
+    if (nowGun->anim->getBool("Shoot") || nowGun->anim->getBool("Reload")) return;
+    // An empty magazine has nothing to fire: the counter would go to X-1. Ask for a reload.
+    if (magazineNum <= 0) {
+        show(reloadHintPanel, true);
+        autoShootOpen = false;
+        return;
+    }
+    nowGun->ShootStart();
+    pb::AudioClip* clip = nullptr;
+    switch (nowGun->gunType) {
+        case GunType::能量枪: clip = energyShootClip; break;
+        case GunType::重型机枪: clip = MGShootClip; break;
+        case GunType::重型突击步枪: clip = heavyARShootClip; break;
+        case GunType::步枪MMA: clip = ARMMAShootClip; break;
+    }
+    if (clip) AudioManager::instance->PlayVoiceByClip(clip, thisSource, false);
+    ChangeMagazine(magazineNum - 1);
+}
+
+void GunGamePanel::AutoSwtich(bool on) {
+    autoShootOpen = on;
+    if (on && !nowGun->isShooting && !nowGun->anim->getBool("Reload")) Shoot();
+}
+
+void GunGamePanel::ChangeMagazine(int num) {
+    magazineNum = num;
+    magazineNumText->text = fmt::format("X{}", num);
+    if (magazineNum == 0) {
+        show(reloadHintPanel, true);
+        autoShootOpen = false;
+    }
+}

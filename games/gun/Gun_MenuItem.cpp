@@ -1,0 +1,19 @@
+// Gun chooser item: selection tint and the tap that selects it on the chooser.
+#include "Gun_MenuItem.h"
+
+#include "GunMenuPanel.h"
+#include "shell/AudioManager.h"
+#include "shell/PanelManager.h"
+
+void Gun_MenuItem::SelectMode() { itemBG_Img->color = pb::Color::rgba8(255, 235, 4, 255); }
+
+void Gun_MenuItem::DefaultMode() { itemBG_Img->color = pb::Color{1, 1, 1, 1}; }
+
+void Gun_MenuItem::start() {
+    itemBtn->addListener([this] {
+        AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
+        // The chooser is reached through the panel manager, not through a link of the item's own.
+        auto* menu = dynamic_cast<GunMenuPanel*>(PanelManager::instance->gunMenuPanel);
+        menu->itemInit(thisLevelNum);
+    });
+}

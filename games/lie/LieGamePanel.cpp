@@ -1,0 +1,117 @@
+// The lie detector's hold, release and verdict rules, and the sounds that go with them.
+#include "games/lie/LieGamePanel.h"
+
+#include "Random.h"
+#include "shell/AudioManager.h"
+#include "shell/PanelManager.h"
+
+namespace {
+
+const char* const kOpened = "手指按住指纹扫描仪\n问一个问题，完成后释放";
+const char* const kHolding = "手指按住不要松开\n问一个问题";
+const char* const kAnalysing = "分析中...";
+const char* const kTooShort = "放松的太快了！再试一次！";
+
+const LieGamePanel::Verdict kVerdicts[] = {
+    {"Truth", 17.f / 6.f, "检测为真话！\n请继续测试"},
+    {"Maybe", 193.f / 60.f, "未检测出是否为真话\n请继续测试"},
+    {"Lie", 11.f / 3.f, "检测为假话！\n请继续测试"},
+};
+
+// A hold is summed from float frame times; a hold of exactly the minimum must not fall short by
+// the rounding of that sum.
+constexpr float kHoldSlack = 1e-4f;
+
+}  // namespace
+
+const LieGamePanel::Verdict& LieGamePanel::verdictOf(LieAnswer a) {
+    int i = int(a);
+    return kVerdicts[i >= 0 && i < 3 ? i : 0];
+}
+
+void LieGamePanel::Init() {
+    PanelBase::Init();
+    for (pb::Node* n : initCloseObjects) n->setActive(false);
+    for (pb::Node* n : initOpenObjects) n->setActive(true);
+    isTouching = false;
+    titleText->text = kOpened;
+
+    // Leaving ended any pending result and any hold with the panel: start afresh, so that the
+    // scanner answers at once and an interrupted hold does not count towards the next one.
+    stopAllRoutines();
+    isPlayingAnim = false;
+    timeIndex = 0;
+    if (scanningImg) scanningImg->setActive(false);
+    showRest();
+    if (scanSource) scanSource->stop();
+}
+
+void LieGamePanel::start() {
+    returnBtn->addListener([] {
+        if (AudioManager::instance)
+            AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
+        PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+    });
+}
+
+void LieGamePanel::update(float dt) {
+    if (isTouching) timeIndex += dt;
+}
+
+void LieGamePanel::touchBtnDown() {
+    if (isPlayingAnim) return;
+    isTouching = true;
+    scanningImg->setActive(true);
+    titleText->text = kHolding;
+    // The last verdict leaves the display as the new scan begins.
+    showRest();
+    play(scanSE, true);
+}
+
+void LieGamePanel::touchBtnUp() {
+    if (isPlayingAnim) return;
+    touchTime = timeIndex;
+    timeIndex = 0;
+    isTouching = false;
+    scanningImg->setActive(false);
+    titleText->text = kAnalysing;
+    if (scanSource) scanSource->stop();
+    if (touchTime < kMinHold - kHoldSlack) {
+        titleText->text = kTooShort;
+        return;
+    }
+    isPlayingAnim = true;
+    const Verdict& v = verdictOf(RandomAnswer());
+    btns->play(v.clip);
+    startWaitTimeShowText(v.wait, v.text);
+    play(analyseSE, true);
+}
+
+LieAnswer LieGamePanel::RandomAnswer() {
+    float r = pb::Random::range(1.f, 10.f);
+    if (r <= 4.f) return LieAnswer::实话;
+    if (r <= 8.f) return LieAnswer::不确定;
+    return LieAnswer::谎言;
+}
+
+pb::Routine LieGamePanel::waitTimeShowText(float waitTime, std::string str) {
+    co_await pb::seconds(waitTime);
+    titleText->text = str;
+    isPlayingAnim = false;
+    // The analysing loop gives way to the verdict's sting.
+    if (scanSource) scanSource->stop();
+    for (int i = 0; i < 3; ++i)
+        if (str == kVerdicts[i].text && i < int(answerSE.size())) play(answerSE[i], false);
+}
+
+void LieGamePanel::showRest() {
+    if (!btns) return;
+    btns->stop();
+    if (const pb::AnimClip* rest = btns->clip(restClip)) btns->sample(*rest, 0);
+}
+
+void LieGamePanel::play(pb::AudioClip* clip, bool loop) {
+    if (!clip || !scanSource || !AudioManager::instance) return;
+    // Through the sound-effect player, so that the sound switch silences the scanner too.
+    AudioManager::instance->PlayVoiceByClip(clip, scanSource, loop);
+}

@@ -1,0 +1,62 @@
+// The main menu: the nine game buttons on horizontally paged content with a page indicator, the
+// press animation and jump to each game, and the settings sheet opened from the gear button.
+#pragma once
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <vector>
+
+#include "Button.h"
+#include "Node.h"
+#include "Routine.h"
+#include "shell/MainMenuBase.h"
+
+// The games, in the order of their buttons.
+enum class GameType : std::int32_t {
+    屏幕恶搞 = 0,    // broken screen
+    声音恶搞 = 1,    // sound prank
+    炸弹模拟 = 2,    // bomb
+    理发器恶搞 = 3,  // hair clipper
+    屏幕上的蛇 = 4,  // snake
+    测谎仪 = 5,      // lie detector
+    光剑模拟 = 6,    // lightsaber
+    枪械模拟 = 7,    // gun
+    抽烟模拟 = 8,    // smoking
+};
+
+class MainMenuPanel : public MainMenuBase {
+public:
+    pb::Node* settingPanel = nullptr;
+    pb::Button* settingBtn = nullptr;
+    pb::Button* screenGame = nullptr;
+    pb::Button* voiceGame = nullptr;
+    pb::Button* boomGame = nullptr;
+    pb::Button* hairGame = nullptr;
+    pb::Button* snakeGame = nullptr;
+    pb::Button* LieGame = nullptr;
+    pb::Button* SaberGame = nullptr;
+    pb::Button* gunGame = nullptr;
+    pb::Button* smokeGame = nullptr;
+    pb::Button* settingConfrimBtn = nullptr;
+    glm::vec2 touchStartPos{0, 0};  // root-canvas coordinates of the last press
+    int pageIndex = 0;
+    int nowPageNum = 1;
+    pb::Node* scrollContent = nullptr;  // all pages side by side; its local x selects the page
+    std::vector<pb::Node*> pagesImg;    // one indicator per page
+    int pageWith = 1080;
+
+    void Init() override;
+    using MainMenuBase::Init;
+
+    void JumpGame(GameType type);
+    // Shrinks the tapped button, then jumps to its game.
+    pb::Routine WaitTimeJump(GameType type, pb::Button* btn);
+    void startWaitTimeJump(GameType type, pb::Button* btn) { startRoutine(WaitTimeJump(type, btn)); }
+
+    void start() override;
+    void update(float dt) override;
+
+private:
+    glm::vec2 toCanvas(glm::vec2 screen) const;
+    void releaseAt(glm::vec2 releasePos);
+};

@@ -1,0 +1,22 @@
+// Decoding of clip files into 16-bit interleaved PCM (mono or stereo), ready for an OpenAL buffer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pb {
+
+struct DecodedAudio {
+    int channels = 0;  // 1 or 2
+    int sampleRate = 0;
+    int frames = 0;
+    std::vector<std::int16_t> samples;  // frames * channels, interleaved
+};
+
+// WAV (any format SDL reads, converted to 16-bit) or Ogg Vorbis, told apart by the file's first
+// bytes rather than its name. Sets `error` and returns nothing when the file cannot be read.
+std::optional<DecodedAudio> decodeAudioFile(const std::string& file, std::string* error = nullptr);
+
+}  // namespace pb

@@ -1,0 +1,54 @@
+// Every operation first consults the sound-effect switch; while it is off nothing plays or stops.
+#include "shell/AudioManager.h"
+
+#include "Log.h"
+#include "Node.h"
+#include "shell/GameManager.h"
+
+AudioManager* AudioManager::instance = nullptr;
+
+AudioManager::~AudioManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void AudioManager::awake() {
+    if (!instance)
+        instance = this;
+    else
+        node()->destroy();
+    SE_Dic.clear();
+    SE_Dic[SE_Type::点击音效1] = clickSE_1;
+    SE_Dic[SE_Type::炸弹按钮音效] = clickSE_Bomb;
+    thisSource = getComponent<pb::AudioSource>();
+}
+
+bool AudioManager::soundOn() const {
+    if (GameManager::instance && !GameManager::instance->voiceSwtich) {
+        pb::Log::log("已关闭音效");
+        return false;
+    }
+    return true;
+}
+
+void AudioManager::PlayVoiceByClip(pb::AudioClip* clip, bool isLoop) {
+    PlayVoiceByClip(clip, thisSource, isLoop);
+}
+
+void AudioManager::PlayVoiceByClip(pb::AudioClip* clip, pb::AudioSource* playSource, bool isLoop) {
+    if (!soundOn() || !playSource) return;
+    playSource->setLoop(isLoop);
+    playSource->clip = clip;
+    playSource->play();
+}
+
+void AudioManager::PlayVoiceByType(SE_Type type, bool isLoop) {
+    if (!soundOn() || !thisSource) return;
+    thisSource->setLoop(isLoop);
+    auto it = SE_Dic.find(type);
+    if (it != SE_Dic.end() && it->second) thisSource->playOneShot(it->second);
+}
+
+void AudioManager::StopVoice() {
+    if (!soundOn() || !thisSource) return;
+    thisSource->stop();
+}

@@ -1,0 +1,39 @@
+// The sound-effect player: one shared audio source and the named effects, all gated by the
+// sound-effect switch.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "Asset.h"
+#include "AudioSource.h"
+#include "Component.h"
+
+enum class SE_Type : std::int32_t {
+    点击音效1 = 0,     // click sound, played by almost every button
+    炸弹按钮音效 = 1,  // the bomb's dial and buttons
+};
+
+class AudioManager : public pb::Component {
+  public:
+    static AudioManager* instance;
+
+    std::map<SE_Type, pb::AudioClip*> SE_Dic;
+    pb::AudioClip* clickSE_1 = nullptr;
+    pb::AudioClip* clickSE_Bomb = nullptr;
+    pb::AudioSource* thisSource = nullptr;  // the audio source on this node
+
+    // Replaces the shared source's clip and plays it from the start.
+    void PlayVoiceByClip(pb::AudioClip* clip, bool isLoop);
+    void PlayVoiceByClip(pb::AudioClip* clip, pb::AudioSource* playSource, bool isLoop);
+    // A one-shot over whatever the shared source plays; the loop flag still applies to the
+    // source's own clip, so a click ends a running loop at the end of its pass.
+    void PlayVoiceByType(SE_Type type, bool isLoop);
+    void StopVoice();
+
+    ~AudioManager() override;
+    void awake() override;
+
+  private:
+    bool soundOn() const;
+};

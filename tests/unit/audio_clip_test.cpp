@@ -1,0 +1,128 @@
+// Clip files: the WAV formats that get converted to 16-bit, files that are not clips at all, and
+// the clips the build synthesises.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "AudioDecode.h"
+#include "AudioSource.h"
+#include "audio_fixture.h"
+
+using namespace pb;
+
+namespace {
+
+std::vector<std::uint8_t> bytesOf(const void* p, std::size_t n) {
+    auto* b = static_cast<const std::uint8_t*>(p);
+    return {b, b + n};
+}
+
+struct FormatCase {
+    const char* name;
+    int format, channels, rate, bits;
+    std::vector<std::uint8_t> data;
+    int frames;        // expected
+    int outChannels;   // expected
+    std::int16_t first;  // expected first sample (left channel)
+};
+
+TEST(AudioClipFile, WavFormatsBecome16BitMonoOrStereo) {
+    ASSERT_TRUE(Audio::init(true));
+    const float floats[] = {0.5f, -0.5f, 0.25f, 0.f};
+    const std::int16_t quad[] = {1000, 2000, 3000, 4000, 1000, 2000, 3000, 4000};
+    const std::int16_t pcm16[] = {1234, -1234, 5, 6};
+    const std::uint8_t pcm24[] = {0x00, 0x00, 0x40, 0x00, 0x00, 0xC0};  // 0.5, -0.5
+    const FormatCase cases[] = {
+        {"16-bit mono", 1, 1, 44100, 16, bytesOf(pcm16, sizeof pcm16), 4, 1, 1234},
+        {"16-bit stereo 22 kHz", 1, 2, 22050, 16, bytesOf(pcm16, sizeof pcm16), 2, 2, 1234},
+        {"8-bit unsigned mono", 1, 1, 8000, 8, {0xC0, 0x80, 0x40}, 3, 1, 16384},
+        {"float stereo", 3, 2, 48000, 32, bytesOf(floats, sizeof floats), 2, 2, 16383},
+        {"24-bit mono", 1, 1, 44100, 24, bytesOf(pcm24, sizeof pcm24), 2, 1, 16384},
+        {"four channels fold to stereo", 1, 4, 44100, 16, bytesOf(quad, sizeof quad), 2, 2, 0},
+    };
+    audiotest::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file("f.wav");
+        audiotest::writeWav(file, c.format, c.channels, c.rate, c.bits, c.data);
+
+        auto pcm = decodeAudioFile(file);
+        ASSERT_TRUE(pcm);
+        EXPECT_EQ(pcm->channels, c.outChannels);
+        EXPECT_EQ(pcm->frames, c.frames);
+        EXPECT_EQ(pcm->sampleRate, c.rate);
+        ASSERT_EQ(pcm->samples.size(), std::size_t(c.frames * c.outChannels));
+        if (c.first) {
+            EXPECT_NEAR(pcm->samples[0], c.first, 2);
+        }
+
+        auto clip = loadAudioClipFile(file);
+        ASSERT_TRUE(clip);
+        EXPECT_NE(clip->alBuffer, 0u);
+        EXPECT_EQ(clip->frames, c.frames);
+        EXPECT_EQ(clip->sampleRate, c.rate);
+        EXPECT_FLOAT_EQ(clip->length, float(c.frames) / float(c.rate));
+        EXPECT_EQ(clip->file, file);
+    }
+}
+
+TEST(AudioClipFile, UnreadableFilesGiveNoClip) {
+    audiotest::TempDir dir;
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir.file(name), std::ios::binary) << bytes;
+        return dir.file(name);
+    };
+    const std::string truncatedWav = std::string("RIFF\x24\0\0\0WAVEfmt ", 16);
+    const std::string files[] = {
+        dir.file("missing.wav"),
+        write("empty.wav", ""),
+        write("text.wav", "this is not a sound"),
+        write("short.wav", "RIFF"),
+        write("truncated.wav", truncatedWav),
+        write("fake.ogg", std::string("OggS") + std::string(200, '\x01')),
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f);
+        std::string why;
+        EXPECT_FALSE(decodeAudioFile(f, &why));
+        EXPECT_FALSE(why.empty());
+        EXPECT_EQ(loadAudioClipFile(f), nullptr);
+    }
+}
+
+// The synthesised clips exist once the build has run: each is a mono 44.1 kHz clip of a sensible
+// length that never reaches full scale.
+TEST(AudioClipFile, SynthesisedClipsAreSound) {
+    const std::filesystem::path dir = std::filesystem::path(PRANKBOX_GENERATED_DIR) / "sounds";
+    if (!std::filesystem::exists(dir / "click.wav")) GTEST_SKIP() << "sounds not built";
+    const struct {
+        const char* name;
+        float length;
+    } expected[] = {{"click", 0.06f}, {"bombclick", 0.1f}};
+    for (auto e : expected) {
+        SCOPED_TRACE(e.name);
+        auto pcm = decodeAudioFile((dir / (std::string(e.name) + ".wav")).string());
+        ASSERT_TRUE(pcm);
+        EXPECT_EQ(pcm->channels, 1);
+        EXPECT_EQ(pcm->sampleRate, 44100);
+        EXPECT_NEAR(double(pcm->frames) / 44100, e.length, 0.001);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".wav") continue;
+        SCOPED_TRACE(entry.path().string());
+        auto pcm = decodeAudioFile(entry.path().string());
+        ASSERT_TRUE(pcm);
+        int peak = 0;
+        for (auto s : pcm->samples) peak = std::max(peak, std::abs(int(s)));
+        EXPECT_GT(peak, 3000);   // audible
+        EXPECT_LT(peak, 32767);  // not clipped
+        EXPECT_GT(pcm->frames, 44100 / 100);
+        EXPECT_LT(pcm->frames, 44100 * 10);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The sound synthesiser: recipe errors name their place, timing of layers, repeats, bursts and
+// loops, level control, and the WAV it writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "AudioDecode.h"
+#include "Synth.h"
+#include "audio_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kRate = sfx::kSampleRate;
+
+int at(double seconds) {
+    return int(std::lround(seconds * kRate));
+}
+
+float peakOf(const std::vector<float>& s, int from = 0, int to = -1) {
+    if (to < 0) to = int(s.size());
+    float p = 0;
+    for (int i = from; i < to; ++i) p = std::max(p, std::abs(s[std::size_t(i)]));
+    return p;
+}
+
+TEST(Sfxgen, RecipeErrorsNameThePlace) {
+    const struct {
+        const char* recipe;
+        const char* message;
+    } cases[] = {
+        {R"({})", "layers: expected a list of at least one layer"},
+        {R"({"layers": []})", "layers: expected a list of at least one layer"},
+        {R"({"layers": [{"wave": "sine", "length": 0.1}], "volume": 1})",
+         "recipe: unknown key \"volume\""},
+        {R"({"layers": [{"wave": "bell", "length": 0.1}]})",
+         "layers[0].wave: expected sine, square, saw, triangle or noise"},
+        {R"({"layers": [{"wave": "sine", "length": 0.1},
+                        {"wave": "sine", "envelope": {"atack": 0.1}}]})",
+         "layers[1].envelope: unknown key \"atack\""},
+        {R"({"layers": [{"wave": "sine", "length": "long"}]})", "layers[0].length: expected a number"},
+        {R"({"layers": [{"wave": "sine", "length": 0.1, "freq": [100, 90000]}]})",
+         "layers[0].freq[1]: must be between 1 and 20000"},
+        {R"({"layers": [{"wave": "sine", "length": 0}]})",
+         "layers[0]: needs a length (or an envelope that gives one)"},
+        {R"({"layers": [{"wave": "sine", "length": 0.1,
+                         "filters": [{"type": "notch", "cutoff": 100}]}]})",
+         "layers[0].filters[0].type: expected \"lowpass\", \"highpass\" or \"bandpass\""},
+        {R"({"layers": [{"wave": "sine", "length": 0.1, "filters": [{"type": "lowpass"}]}]})",
+         "layers[0].filters[0]: needs a cutoff"},
+        {R"({"loop": true, "layers": [{"wave": "sine", "length": 0.1}]})",
+         "loop: a loop needs a duration"},
+        {R"({"seed": -3, "layers": [{"wave": "sine", "length": 0.1}]})",
+         "seed: expected a whole number, 0 or more"},
+        {R"([1, 2])", "recipe: expected an object"},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.recipe);
+        try {
+            sfx::render(json::parse(c.recipe));
+            ADD_FAILURE() << "no error";
+        } catch (const sfx::RecipeError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+TEST(Sfxgen, LengthFollowsTheLayersUnlessADurationIsGiven) {
+    const struct {
+        const char* recipe;
+        double seconds;
+    } cases[] = {
+        {R"({"layers": [{"wave": "sine", "start": 0.05, "length": 0.1}]})", 0.15},
+        {R"({"layers": [{"wave": "sine", "envelope": {"attack": 0.01, "decay": 0.05,
+                                                      "release": 0.02}}]})", 0.08},
+        {R"({"duration": 0.3, "layers": [{"wave": "sine", "length": 0.1}]})", 0.3},
+        {R"({"duration": 0.05, "layers": [{"wave": "sine", "length": 0.1}]})", 0.05},
+        {R"({"layers": [{"wave": "saw", "length": 0.1,
+                         "repeat": {"count": 3, "interval": 0.2}}]})", 0.5},
+        {R"({"layers": [{"wave": "noise", "length": 0.1,
+                         "delay": {"time": 0.1, "feedback": 0}}]})", 0.2},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.recipe);
+        EXPECT_EQ(int(sfx::render(json::parse(c.recipe)).samples.size()), at(c.seconds));
+    }
+}
+
+TEST(Sfxgen, LayersSoundWhereTheyArePlaced) {
+    const auto r = sfx::render(json::parse(R"({"layers": [
+        {"wave": "square", "freq": 500, "start": 0.1, "length": 0.05,
+         "repeat": {"count": 2, "interval": 0.2, "gain": 0.5}}]})"));
+    EXPECT_EQ(peakOf(r.samples, 0, at(0.1)), 0.f);
+    EXPECT_GT(peakOf(r.samples, at(0.1), at(0.15)), 0.5f);
+    EXPECT_LT(peakOf(r.samples, at(0.151), at(0.3)), 1e-4f);
+    const float second = peakOf(r.samples, at(0.3), at(0.35));
+    EXPECT_NEAR(second / peakOf(r.samples, at(0.1), at(0.15)), 0.5, 0.05);
+}
+
+TEST(Sfxgen, BurstsAreScatteredTheSameWayForTheSameSeed) {
+    const std::string recipe = R"({"layers": [{"wave": "sine", "freq": 3000,
+        "envelope": {"decay": 0.01}, "bursts": {"count": 5, "over": 0.5, "pitch": [0.5, 2],
+        "gain": [0.2, 1]}}], "seed": )";
+    const auto a = sfx::render(json::parse(recipe + "3}")).samples;
+    const auto b = sfx::render(json::parse(recipe + "3}")).samples;
+    const auto c = sfx::render(json::parse(recipe + "4}")).samples;
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    // Five short pings spread over half a second: silence between at least some of them.
+    int quiet = 0;
+    for (int w = 0; w + at(0.02) < int(a.size()); w += at(0.02))
+        quiet += peakOf(a, w, w + at(0.02)) < 1e-3f;
+    EXPECT_GT(quiet, 3);
+}
+
+TEST(Sfxgen, LevelsNeverClip) {
+    auto loud = sfx::render(json::parse(
+        R"({"gain": 4, "layers": [{"wave": "square", "freq": 200, "length": 0.1}]})"));
+    EXPECT_TRUE(loud.limited);
+    EXPECT_GT(loud.peakBeforeLimit, 3.f);
+    EXPECT_NEAR(peakOf(loud.samples), 0.97f, 1e-3);
+
+    auto normalised = sfx::render(json::parse(
+        R"({"normalize": 0.5, "layers": [{"wave": "noise", "length": 0.1, "gain": 3}]})"));
+    EXPECT_FALSE(normalised.limited);
+    EXPECT_NEAR(peakOf(normalised.samples), 0.5f, 1e-4);
+
+    auto quiet = sfx::render(json::parse(
+        R"({"layers": [{"wave": "sine", "length": 0.1, "gain": 0.25}]})"));
+    EXPECT_FALSE(quiet.limited);
+    EXPECT_NEAR(peakOf(quiet.samples), 0.25f, 0.01);
+}
+
+TEST(Sfxgen, SoundsEndInSilenceAndCentreOnZero) {
+    for (const char* wave : {"sine", "square", "saw", "triangle", "noise"}) {
+        SCOPED_TRACE(wave);
+        json recipe = {{"layers", {{{"wave", wave}, {"freq", 300}, {"duty", 0.2}, {"length", 0.2}}}}};
+        auto s = sfx::render(recipe).samples;
+        EXPECT_EQ(s.back(), 0.f);
+        EXPECT_GT(peakOf(s), 0.3f);
+        const double mean = std::accumulate(s.begin(), s.end(), 0.0) / double(s.size());
+        EXPECT_NEAR(mean, 0.0, 0.02);
+    }
+}
+
+TEST(Sfxgen, FiltersTakeTheEdgeOff) {
+    // A 200 Hz square through a low pass loses most of its sharp edges: smaller sample steps.
+    auto steepest = [](const char* recipe) {
+        auto s = sfx::render(json::parse(recipe)).samples;
+        float d = 0;
+        for (std::size_t i = 1; i < s.size(); ++i) d = std::max(d, std::abs(s[i] - s[i - 1]));
+        return d;
+    };
+    const float raw = steepest(R"({"layers": [{"wave": "square", "freq": 200, "length": 0.1}]})");
+    const float low = steepest(R"({"layers": [{"wave": "square", "freq": 200, "length": 0.1,
+        "filters": [{"type": "lowpass", "cutoff": 500}]}]})");
+    EXPECT_LT(low, raw / 4);
+}
+
+TEST(Sfxgen, LoopWrapsItsTailOntoTheStart) {
+    const auto r = sfx::render(json::parse(R"({"loop": true, "duration": 0.5, "layers": [
+        {"wave": "sine", "freq": 1000, "start": 0.4, "length": 0.2,
+         "envelope": {"attack": 0, "release": 0}}]})"));
+    ASSERT_EQ(int(r.samples.size()), at(0.5));
+    EXPECT_GT(peakOf(r.samples, 0, at(0.09)), 0.9f);       // the part past the end
+    EXPECT_EQ(peakOf(r.samples, at(0.11), at(0.39)), 0.f);  // nothing in between
+    EXPECT_GT(std::abs(r.samples.back()), 0.f);             // no fade-out at the seam
+}
+
+TEST(Sfxgen, WrittenWavReadsBack) {
+    audiotest::TempDir dir;
+    const auto r = sfx::render(json::parse(
+        R"({"layers": [{"wave": "triangle", "freq": 440, "length": 0.25}]})"));
+    sfx::writeWav(dir.file("t.wav"), r.samples);
+    auto pcm = pb::decodeAudioFile(dir.file("t.wav"));
+    ASSERT_TRUE(pcm);
+    EXPECT_EQ(pcm->channels, 1);
+    EXPECT_EQ(pcm->sampleRate, 44100);
+    EXPECT_EQ(pcm->frames, at(0.25));
+    for (int i : {100, 5000, 9000})
+        EXPECT_NEAR(pcm->samples[std::size_t(i)] / 32767.0, r.samples[std::size_t(i)], 1e-4);
+    EXPECT_THROW(sfx::writeWav(dir.file("no/such/dir/t.wav"), r.samples), std::runtime_error);
+}
+
+}  // namespace

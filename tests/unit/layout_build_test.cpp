@@ -1,0 +1,248 @@
+// Building a stage from the layout fixtures: tree and rects, every kind of field, prefabs with
+// overrides and scoped ids, forward references, and bindings that really call their operation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Button.h"
+#include "Canvas.h"
+#include "ClipAnimation.h"
+#include "Image.h"
+#include "Layout.h"
+#include "Toggle.h"
+#include "layout_fixture.h"
+
+using namespace pb;
+using pbtest::LayoutTestOther;
+using pbtest::LayoutTestThing;
+using pbtest::Mood;
+
+namespace {
+
+class LayoutBuild : public pbtest::LayoutTest {
+  protected:
+    void SetUp() override {
+        LayoutTest::SetUp();
+        stage = Layout::loadStage("good");
+        ASSERT_TRUE(stage);
+        canvas = stage->find("Canvas");
+        ASSERT_TRUE(canvas);
+        thingNode = canvas->find("Thing");
+        ASSERT_TRUE(thingNode);
+        thing = thingNode->getComponent<LayoutTestThing>();
+        ASSERT_TRUE(thing);
+    }
+    std::unique_ptr<Node> stage;
+    Node* canvas = nullptr;
+    Node* thingNode = nullptr;
+    LayoutTestThing* thing = nullptr;
+};
+
+void expectVec(glm::vec2 got, glm::vec2 want) {
+    EXPECT_NEAR(got.x, want.x, 1e-4f);
+    EXPECT_NEAR(got.y, want.y, 1e-4f);
+}
+
+TEST_F(LayoutBuild, TreeRectsAndTransforms) {
+    EXPECT_EQ(stage->name, "Stage");
+    ASSERT_EQ(canvas->childCount(), 7);
+    const char* names[] = {"Thing", "CardA", "Card", "Nested", "Nameless", "Later", "Other"};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(canvas->child(i)->name, names[i]) << i;
+
+    expectVec(thingNode->anchorMin, {0, 1});
+    expectVec(thingNode->anchorMax, {0, 1});
+    expectVec(thingNode->pivot, {0, 1});
+    expectVec(thingNode->sizeDelta, {200, 80});
+    expectVec(thingNode->anchoredPosition(), {40, -60});
+    // Top-left anchor of a 1080 x 1920 parent, seen from its centre pivot.
+    EXPECT_NEAR(thingNode->localPosition().x, -540 + 40, 1e-3f);
+    EXPECT_NEAR(thingNode->localPosition().y, 960 - 60, 1e-3f);
+    EXPECT_FLOAT_EQ(thingNode->localPosition().z, -2);
+    EXPECT_NEAR(thingNode->localEuler().z, 15, 1e-3f);
+    EXPECT_EQ(thingNode->localScale(), glm::vec3(1.5f));
+
+    Node* nameless = canvas->find("Nameless");  // a prefab root without a name takes the file's
+    ASSERT_TRUE(nameless);
+    expectVec(nameless->rectSize(), {1080, 1920});
+    expectVec(nameless->anchoredPosition(), {0, 0});
+}
+
+TEST_F(LayoutBuild, NothingRunsUntilTheStageGoesLive) {
+    EXPECT_EQ(thing->awakes, 0);
+    Node* cardB = canvas->child(2);
+    EXPECT_FALSE(cardB->activeSelf());
+    auto* hiddenThing = cardB->getComponent<LayoutTestThing>();
+    Engine::get().setStage(std::move(stage));
+    EXPECT_EQ(thing->awakes, 1);
+    EXPECT_EQ(hiddenThing->awakes, 0);
+}
+
+TEST_F(LayoutBuild, PlainFields) {
+    EXPECT_TRUE(thing->flag);
+    EXPECT_EQ(thing->count, 7);
+    EXPECT_FLOAT_EQ(thing->speed, 2.5f);
+    EXPECT_EQ(thing->label, "你好");
+    EXPECT_EQ(thing->mood, Mood::Angry);
+    EXPECT_EQ(thing->offset, glm::vec2(1, 2));
+    EXPECT_EQ(thing->spin, glm::vec3(3, 4, 5));
+    EXPECT_EQ(thing->tint, Color::rgba8(255, 0, 0, 128));
+    EXPECT_EQ(thing->level_, 4);  // through a property setter
+    EXPECT_EQ(thing->numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(thing->table, (std::map<std::string, int>{{"a", 1}, {"b", 2}}));
+    EXPECT_EQ(thing->byMood, (std::map<Mood, float>{{Mood::Calm, 0.5f}, {Mood::Odd, 1.5f}}));
+
+    // Loosely typed values keep the shape they are written in.
+    EXPECT_TRUE(thing->anything.is<Color>());
+    EXPECT_EQ(thing->anything.describe(), "(255 128 0 255)");
+    struct Want {
+        std::size_t alternative;
+        const char* shown;
+    };
+    const Want want[] = {{Value(1).index(), "1"},
+                         {Value(0.5f).index(), "0.5"},
+                         {Value(glm::vec2()).index(), "(1, 2)"},
+                         {Value(glm::vec3()).index(), "(1, 2, 3)"},
+                         {Value("").index(), "\"pictures/dot\""},
+                         {Value(false).index(), "true"}};
+    ASSERT_EQ(thing->keys.size(), std::size(want));
+    for (std::size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(thing->keys[i].index(), want[i].alternative) << i;
+        EXPECT_EQ(thing->keys[i].describe(), want[i].shown) << i;
+    }
+
+    auto* img = canvas->find("Later")->getComponent<Image>();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->color, Color::rgba8(0, 0, 255, 255));
+    EXPECT_EQ(img->fillMethod, FillMethod::Radial);  // given by number
+    ASSERT_TRUE(img->sprite);
+    EXPECT_EQ(img->sprite->path(), "pictures/dot");
+    EXPECT_FLOAT_EQ(canvas->getComponent<Canvas>()->referenceSize.x, 1080);
+}
+
+TEST_F(LayoutBuild, ReferencesAndAssets) {
+    Node* later = canvas->find("Later");
+    EXPECT_EQ(thing->target, later);                        // written before Later exists
+    EXPECT_EQ(thing->image, later->getComponent<Image>());  // a node id where an Image is wanted
+    EXPECT_EQ(thing->peer, canvas->child(2)->getComponent<LayoutTestThing>());  // #b.card
+    ASSERT_EQ(thing->nodes.size(), 4u);
+    EXPECT_EQ(thing->nodes[0], later);
+    EXPECT_EQ(thing->nodes[1], thingNode);
+    EXPECT_EQ(thing->nodes[2], canvas->find("Nested"));
+    EXPECT_EQ(thing->nodes[3], canvas->find("Nested/Card/Icon"));
+    ASSERT_EQ(thing->route.size(), 1u);
+    EXPECT_EQ(thing->route[0].at, glm::vec2(10, 20));
+    EXPECT_FLOAT_EQ(thing->route[0].wait, 0.5f);
+    EXPECT_EQ(thing->route[0].marker, later);
+    ASSERT_TRUE(thing->picture);
+    EXPECT_EQ(thing->picture->path(), "pictures/dot");
+    EXPECT_FLOAT_EQ(thing->picture->width, 16);
+    ASSERT_TRUE(thing->clip);
+    EXPECT_EQ(thing->clip->path(), "sounds/beep");
+}
+
+TEST_F(LayoutBuild, PrefabsOverridesAndScopedIds) {
+    Node* a = canvas->child(1);
+    Node* b = canvas->child(2);
+    auto* cardA = a->getComponent<LayoutTestThing>();
+    auto* cardB = b->getComponent<LayoutTestThing>();
+    ASSERT_TRUE(cardA && cardB);
+    EXPECT_NE(cardA, cardB);
+
+    EXPECT_EQ(cardA->count, 11);  // overridden
+    EXPECT_EQ(cardB->count, 1);
+    EXPECT_FALSE(a->find("Icon")->activeSelf());
+    EXPECT_TRUE(b->find("Icon")->activeSelf());
+    EXPECT_TRUE(a->activeSelf());
+    EXPECT_FALSE(b->activeSelf());
+
+    // The include places the prefab; the prefab keeps its own size.
+    expectVec(a->sizeDelta, {300, 400});
+    expectVec(a->anchoredPosition(), {0, 100});
+    expectVec(b->anchoredPosition(), {0, 0});
+
+    // Inside each copy, #icon and #card find that copy's own.
+    EXPECT_EQ(cardA->target, a->find("Icon"));
+    EXPECT_EQ(cardB->target, b->find("Icon"));
+    EXPECT_EQ(cardA->peer, cardA);
+    EXPECT_EQ(cardB->peer, cardB);
+
+    // Nested prefabs: an override from the including prefab, a qualified id from a sibling.
+    Node* nested = canvas->find("Nested");
+    auto* inner = nested->find("Card")->getComponent<LayoutTestThing>();
+    EXPECT_EQ(inner->label, "deep");
+    EXPECT_EQ(nested->find("Probe")->getComponent<LayoutTestThing>()->peer, inner);
+
+    ASSERT_EQ(cardA->onHit.size(), 1u);
+    cardA->onHit[0]();
+    EXPECT_EQ(cardA->hits, 1);
+    EXPECT_EQ(cardB->hits, 0);
+}
+
+TEST_F(LayoutBuild, BindingsCallTheirOperations) {
+    ASSERT_EQ(thing->onHit.size(), 4u);
+    for (auto& h : thing->onHit) h();
+    EXPECT_EQ(thing->hits, 1);
+    EXPECT_EQ(thing->added, 5);
+    EXPECT_EQ(thing->lastMood, Mood::Odd);  // the enumeration value named 测试
+    EXPECT_EQ(thing->aimed, canvas->find("Later"));
+
+    // A value-passing handler passes its value on unless the binding fixes one.
+    ASSERT_EQ(thing->onFlip.size(), 3u);
+    thing->onFlip[0](false);
+    EXPECT_FALSE(thing->lastFlip);
+    thing->onFlip[1](true);  // a parameterless operation ignores it
+    EXPECT_EQ(thing->hits, 2);
+    thing->onFlip[2](true);
+    EXPECT_FALSE(thing->lastFlip);
+    EXPECT_EQ(thing->flips, 2);
+
+    // Bound on a node: the component there that has the operation.
+    ASSERT_TRUE(thing->single);
+    thing->single();
+    EXPECT_EQ(canvas->find("Other")->getComponent<LayoutTestOther>()->pings, 1);
+}
+
+TEST_F(LayoutBuild, LoadFileNamesFixtureFilesRelativeToTheLayoutFolder) {
+    auto again = Layout::loadFile(std::string(PRANKBOX_TEST_FIXTURES) + "/layout/stages/good.json");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->find("Canvas/Thing")->getComponent<LayoutTestThing>()->count, 7);
+}
+
+// The runtime's own widgets and clip structs, as the real stages use them.
+using LayoutWidgets = pbtest::LayoutTest;
+
+TEST_F(LayoutWidgets, WidgetHandlersAndClipEventsReachTheirOperations) {
+    auto stage = Layout::loadText(R"({"root": {"name": "R", "children": [
+        {"name": "Target", "id": "t", "components": [{"type": "LayoutTestThing"}]},
+        {"name": "Switch", "components": [{"type": "Toggle", "checkmark": "#mark",
+            "onValueChanged": [{"target": "#t", "op": "Flip"}]}],
+         "children": [{"name": "Mark", "id": "mark"}]},
+        {"name": "Go", "components": [{"type": "Button",
+            "onClick": [{"target": "#t", "op": "Add", "arg": 2}]}]},
+        {"name": "Anim", "components": [{"type": "ClipAnimation", "clips": [
+            {"name": "pulse", "length": 0.5, "tracks": [{"node": "#mark", "property": "scale",
+                "keys": [{"time": 0, "value": 1}, {"time": 0.5, "value": [2, 2, 1]}]}],
+             "onEnd": [{"target": "#t", "op": "Hit"}]}]}]}]}})",
+                                  "stages/widgets.json");
+    auto* t = stage->find("Target")->getComponent<LayoutTestThing>();
+    auto* toggle = stage->find("Switch")->getComponent<Toggle>();
+    EXPECT_EQ(toggle->checkmark, stage->find("Switch/Mark"));
+
+    toggle->setIsOn(true);
+    EXPECT_EQ(t->flips, 1);
+    EXPECT_TRUE(t->lastFlip);
+    stage->find("Go")->getComponent<Button>()->click();
+    EXPECT_EQ(t->added, 2);
+
+    auto* anim = stage->find("Anim")->getComponent<ClipAnimation>();
+    const AnimClip* pulse = anim->clip("pulse");
+    ASSERT_TRUE(pulse);
+    ASSERT_EQ(pulse->tracks.size(), 1u);
+    EXPECT_EQ(pulse->tracks[0].node, stage->find("Switch/Mark"));
+    EXPECT_EQ(pulse->tracks[0].keys[1].value.describe(), "(2, 2, 1)");
+    ASSERT_EQ(pulse->onEnd.size(), 1u);
+    pulse->onEnd[0]();
+    EXPECT_EQ(t->hits, 1);
+}
+
+}  // namespace

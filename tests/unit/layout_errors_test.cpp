@@ -1,0 +1,219 @@
+// Broken layouts: every problem comes back as "file: /json/pointer: what is wrong", all at once,
+// in the file where the bad value is written.
+#include <gtest/gtest.h>
+
+#include "Layout.h"
+#include "layout_fixture.h"
+
+using namespace pb;
+
+namespace {
+
+using LayoutErrorsTest = pbtest::LayoutTest;
+
+// A stage whose root holds one node carrying one LayoutTestThing with the given fields, beside a
+// few nodes to point at.
+std::string thingWith(const std::string& fields) {
+    return R"({"root": {"name": "R", "children": [
+        {"name": "Thing", "id": "thing", "components": [{"type": "LayoutTestThing", )" +
+           fields + R"(}]},
+        {"name": "Plain", "id": "plain"},
+        {"name": "O", "components": [{"type": "LayoutTestOther", "id": "otherComp"}]}]}})";
+}
+const std::string kField = "stages/broken.json: /root/children/0/components/0";
+
+struct Case {
+    const char* what;
+    std::string json;
+    std::string line;
+};
+
+TEST_F(LayoutErrorsTest, EachProblemIsReportedWhereItIsWritten) {
+    const Case cases[] = {
+        {"JSON syntax", "{\"root\": {\"name\": \"R\",, }}",
+         "stages/broken.json: line 1, column 23: syntax error while parsing object key - "
+         "unexpected ','; expected string literal"},
+        {"not a stage", "[1, 2]",
+         "stages/broken.json: a stage is an object with a \"root\" node, got [1,2]"},
+        {"node without a name", R"({"root": {"name": "R", "children": [{"id": "x"}]}})",
+         "stages/broken.json: /root/children/0: a node needs a \"name\""},
+        {"unknown node key", R"({"root": {"name": "R", "colour": 1}})",
+         "stages/broken.json: /root/colour: unknown key \"colour\" (a node has name, id, active, "
+         "rect, rotation, scale, z, components, children)"},
+        {"bad rect", R"({"root": {"name": "R", "rect": {"size": [1, "a"]}}})",
+         "stages/broken.json: /root/rect/size: expected [x, y], got [1,\"a\"]"},
+        {"unknown component type", R"({"root": {"name": "R", "components": [{"type": "Nope"}]}})",
+         "stages/broken.json: /root/components/0/type: unknown component type \"Nope\""},
+        {"abstract component type",
+         R"({"root": {"name": "R", "components": [{"type": "LayoutTestBase"}]}})",
+         "stages/broken.json: /root/components/0/type: LayoutTestBase cannot be created (an "
+         "abstract type)"},
+        {"unknown field", thingWith(R"("colour": 1)"),
+         kField + "/colour: LayoutTestThing has no field \"colour\""},
+        {"read-only property", thingWith(R"("hitCount": 1)"),
+         kField + "/hitCount: LayoutTestThing.hitCount is read-only"},
+        {"int of the wrong shape", thingWith(R"("count": "x")"),
+         kField + "/count: expected an integer, got \"x\""},
+        {"fraction for an int", thingWith(R"("count": 1.5)"),
+         kField + "/count: expected an integer, got 1.5"},
+        {"bool of the wrong shape", thingWith(R"("flag": 1)"),
+         kField + "/flag: expected true or false, got 1"},
+        {"short vector", thingWith(R"("offset": [1])"),
+         kField + "/offset: expected [x, y], got [1]"},
+        {"colour channel out of range", thingWith(R"("tint": [0, 0, 300, 255])"),
+         kField + "/tint: expected a colour [r, g, b, a] (0 to 255) or \"#RRGGBB\" / "
+                  "\"#RRGGBBAA\", got [0,0,300,255]"},
+        {"colour text not hex", thingWith(R"("tint": "#GG0000")"),
+         kField + "/tint: expected a colour [r, g, b, a] (0 to 255) or \"#RRGGBB\" / "
+                  "\"#RRGGBBAA\", got \"#GG0000\""},
+        {"unknown enumeration name", thingWith(R"("mood": "Sad")"),
+         kField + "/mood: \"Sad\" is not a Mood (one of: Calm, Angry, 测试)"},
+        {"list element of the wrong shape", thingWith(R"("numbers": [1, true])"),
+         kField + "/numbers/1: expected an integer, got true"},
+        {"unknown struct member", thingWith(R"("route": [{"at": [0, 0], "speed": 1}])"),
+         kField + "/route/0/speed: Waypoint has no member \"speed\""},
+        {"unknown id", thingWith(R"("target": "#ghost")"),
+         kField + "/target: unknown id \"#ghost\""},
+        {"not a reference", thingWith(R"("target": "ghost")"),
+         kField + "/target: expected \"#id\" or \"/path\", got \"ghost\""},
+        {"no node at a path", thingWith(R"("nodes": ["/Thing", "/Nowhere/X"])"),
+         kField + "/nodes/1: no node at \"/Nowhere/X\""},
+        {"node id without the component type", thingWith(R"("image": "#plain")"),
+         kField + "/image: \"#plain\" is node \"Plain\", which has no Image"},
+        {"component id of another type", thingWith(R"("peer": "#otherComp")"),
+         kField + "/peer: \"#otherComp\" is a LayoutTestOther, not a LayoutTestThing"},
+        {"typed id without that component", thingWith(R"("image": "#thing:Image")"),
+         kField + "/image: node \"Thing\" has no Image"},
+        {"missing picture", thingWith(R"("picture": "pictures/none")"),
+         kField + "/picture: no picture \"pictures/none\""},
+        {"missing clip", thingWith(R"("clip": "sounds/none")"),
+         kField + "/clip: no audio clip \"sounds/none\""},
+        {"binding to an unknown operation",
+         thingWith(R"("onHit": [{"target": "#thing", "op": "Jump"}])"),
+         kField + "/onHit/0/op: node \"Thing\" has no component with an operation \"Jump\""},
+        {"binding on a component without the operation",
+         thingWith(R"("onHit": [{"target": "#thing:LayoutTestThing", "op": "Jump"}])"),
+         kField + "/onHit/0/op: LayoutTestThing has no operation \"Jump\""},
+        {"binding to two parameters", thingWith(R"("onHit": [{"target": "#thing", "op": "Pair"}])"),
+         kField +
+             "/onHit/0/op: LayoutTestThing.Pair takes 2 arguments; a binding passes at most one"},
+        {"argument of the wrong type",
+         thingWith(R"("onHit": [{"target": "#thing", "op": "Add", "arg": "x"}])"),
+         kField + "/onHit/0/arg: expected an integer, got \"x\""},
+        {"argument naming no enumeration value",
+         thingWith(R"("onHit": [{"target": "#thing", "op": "SetMood", "arg": "Sad"}])"),
+         kField + "/onHit/0/arg: \"Sad\" is not a Mood (one of: Calm, Angry, 测试)"},
+        {"parameterless handler, operation needs one",
+         thingWith(R"("onHit": [{"target": "#thing", "op": "Add"}])"),
+         kField + "/onHit/0/op: LayoutTestThing.Add needs an argument: give \"arg\""},
+        {"argument to an operation without parameters",
+         thingWith(R"("onHit": [{"target": "#thing", "op": "Hit", "arg": 1}])"),
+         kField + "/onHit/0/arg: LayoutTestThing.Hit takes no argument"},
+        {"binding without an operation", thingWith(R"("onHit": [{"target": "#thing"}])"),
+         kField + "/onHit/0: a binding needs \"op\""},
+        {"duplicate id", R"({"root": {"name": "R", "children": [{"name": "A", "id": "x"},
+                              {"name": "B", "components": [{"type": "LayoutTestOther", "id": "x"}]}]}})",
+         "stages/broken.json: /root/children/1/components/0/id: duplicate id \"x\" (first at "
+         "stages/broken.json: /root/children/0/id)"},
+        {"repeated include id",
+         R"({"root": {"name": "R", "children": [{"prefab": "panels/Card.json", "id": "a"},
+              {"prefab": "panels/Card.json", "id": "a"}]}})",
+         "stages/broken.json: /root/children/1/id: duplicate id \"a\" (first at "
+         "stages/broken.json: /root/children/0/id)"},
+        {"unusable id", R"({"root": {"name": "R", "id": "a.b"}})",
+         "stages/broken.json: /root/id: \"a.b\" is not a usable id (not empty, without . : # /)"},
+        {"missing prefab",
+         R"({"root": {"name": "R", "children": [{"prefab": "panels/Nope.json"}]}})",
+         "stages/broken.json: /root/children/0/prefab: no prefab file \"panels/Nope.json\""},
+        {"prefab outside the layout folder",
+         R"({"root": {"name": "R", "children": [{"prefab": "../secret.json"}]}})",
+         "stages/broken.json: /root/children/0/prefab: \"../secret.json\" is not a file inside the "
+         "layout folder"},
+        {"include key a prefab cannot take",
+         R"({"root": {"name": "R", "children": [{"prefab": "panels/Card.json", "children": []}]}})",
+         "stages/broken.json: /root/children/0/children: unknown key \"children\" (an include has "
+         "prefab, id, name, active, rect, rotation, scale, z, overrides)"},
+        {"override into nothing",
+         R"({"root": {"name": "R", "children": [{"prefab": "panels/Card.json",
+              "overrides": {"/components/3/count": 2}}]}})",
+         "stages/broken.json: /root/children/0/overrides/~1components~13~1count: panels/Card.json "
+         "has nothing at \"/components/3\""},
+        {"override that is no pointer",
+         R"({"root": {"name": "R", "children": [{"prefab": "panels/Card.json",
+              "overrides": {"components": 2}}]}})",
+         "stages/broken.json: /root/children/0/overrides/components: \"components\" is not a JSON "
+         "pointer to a place inside the prefab"},
+        {"override value of the wrong shape",
+         R"({"root": {"name": "R", "children": [{"prefab": "panels/Card.json",
+              "overrides": {"/components/0": {"type": "LayoutTestThing", "count": "many"}}}]}})",
+         "stages/broken.json: /root/children/0/overrides/~1components~10/count: expected an "
+         "integer, got \"many\""},
+        {"include's rect of the wrong shape",
+         R"({"root": {"name": "R", "children": [{"prefab": "panels/Card.json", "rect": {"pos": 3}}]}})",
+         "stages/broken.json: /root/children/0/rect/pos: expected [x, y], got 3"},
+        {"problem inside a prefab",
+         R"({"root": {"name": "R", "children": [{"prefab": "panels/BadField.json"}]}})",
+         "panels/BadField.json: /components/0/speed: expected a number, got \"fast\""},
+        {"prefab syntax",
+         R"({"root": {"name": "R", "children": [{"prefab": "panels/Syntax.json"}]}})",
+         "panels/Syntax.json: line 3, column 17: syntax error while parsing value - unexpected "
+         "'}'; "
+         "expected '[', '{', or a literal"},
+        {"prefab cycle",
+         R"({"root": {"name": "R", "children": [{"prefab": "panels/CycleA.json"}]}})",
+         "panels/CycleB.json: /children/0/prefab: prefab cycle: panels/CycleA.json -> "
+         "panels/CycleB.json -> panels/CycleA.json"},
+        {"prefab including itself",
+         R"({"root": {"name": "R", "children": [{"prefab": "panels/Self.json"}]}})",
+         "panels/Self.json: /children/0/prefab: prefab cycle: panels/Self.json -> "
+         "panels/Self.json"},
+        {"scoped id from outside its include",
+         R"({"root": {"name": "R", "children": [{"prefab": "panels/Card.json", "id": "a"},
+              {"name": "X", "components": [{"type": "LayoutTestThing", "peer": "#card"}]}]}})",
+         "stages/broken.json: /root/children/1/components/0/peer: unknown id \"#card\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(problems(c.json), std::vector<std::string>{c.line});
+    }
+}
+
+TEST_F(LayoutErrorsTest, AllProblemsComeAtOnceAndNoStageIsBuilt) {
+    std::string json = R"({"root": {"name": "R", "children": [
+        {"name": "A", "components": [{"type": "LayoutTestThing", "target": "#ghost", "count": "x"}]},
+        {"prefab": "panels/BadField.json"},
+        {"name": "B", "components": [{"type": "Nope"}]}]}})";
+    std::vector<std::string> want = {
+        "stages/broken.json: /root/children/0/components/0/count: expected an integer, got \"x\"",
+        "panels/BadField.json: /components/0/speed: expected a number, got \"fast\"",
+        "stages/broken.json: /root/children/2/components/0/type: unknown component type \"Nope\"",
+        "stages/broken.json: /root/children/0/components/0/target: unknown id \"#ghost\"",
+    };
+    EXPECT_EQ(problems(json), want);
+    try {
+        Layout::loadText(json, "stages/broken.json");
+        ADD_FAILURE() << "loaded a broken stage";
+    } catch (const LayoutErrors& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  want[0] + "\n" + want[1] + "\n" + want[2] + "\n" + want[3]);
+    }
+}
+
+TEST_F(LayoutErrorsTest, AProblemInAPrefabIncludedTwiceIsReportedOnce) {
+    EXPECT_EQ(problems(R"({"root": {"name": "R", "children": [
+        {"prefab": "panels/BadField.json", "id": "one"}, {"prefab": "panels/BadField.json", "id": "two"},
+        {"prefab": "panels/Syntax.json"}, {"prefab": "panels/Syntax.json"}]}})")
+                  .size(),
+              2u);
+}
+
+TEST_F(LayoutErrorsTest, UnreadableStageFile) {
+    try {
+        Layout::loadStage("missing");
+        ADD_FAILURE() << "loaded a missing stage";
+    } catch (const LayoutErrors& e) {
+        EXPECT_EQ(e.lines, std::vector<std::string>{"stages/missing.json: cannot read the file"});
+    }
+}
+
+}  // namespace

@@ -1,0 +1,601 @@
+// The scenario driver against a small fixture stage: what passes, what fails and how failures
+// are reported, malformed lines, the simulated host, time and input.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "Asset.h"
+#include "AudioSource.h"
+#include "Component.h"
+#include "Engine.h"
+#include "Log.h"
+#include "Platform.h"
+#include "Prefs.h"
+#include "Random.h"
+#include "Reflect.h"
+#include "app/ScenarioRunner.h"
+
+namespace {
+
+using pb::scn::FileReport;
+
+enum class ScnMode { Off, On, None };
+
+// A component with fields of many kinds and operations that touch the log, the host, audio,
+// randomness, time and quitting.
+class ScnProbe : public pb::Component {
+  public:
+    int count = 0;
+    float speed = 0;
+    std::string label;
+    ScnMode mode = ScnMode::Off;
+    bool flag = false;
+    std::vector<glm::vec2> patrolRoute;
+    std::map<ScnMode, int> byMode;
+    pb::Node* target = nullptr;
+    ScnProbe* peer = nullptr;
+    pb::AudioClip* clip = nullptr;
+    pb::Picture* picture = nullptr;
+    std::vector<pb::Callback> handlers;
+
+    void Hit() {
+        ++count;
+        pb::Log::log("hit");
+    }
+    void Add(int n) { count += n; }
+    void AddTwo(int a, int b) { count += a * 10 + b; }
+    void SetMode(ScnMode m) { mode = m; }
+    void Keep(pb::Callback c) { handlers = {std::move(c)}; }
+    void Fire() {
+        for (auto& h : handlers) h();
+    }
+    void Point(pb::Node* n) { target = n; }
+    void Ask() {
+        if (pb::Platform::running() != pb::RunningPlatform::Android) return;
+        pb::HostActivity* a = pb::Platform::currentActivity();
+        if (!a) return;
+        pb::Value ch = a->call("getChannel", {}, pb::TypeInfo::Kind::String);
+        label = ch.is<std::string>() ? ch.as<std::string>() : "?";
+        count = a->call("getAge", {}, pb::TypeInfo::Kind::Int).toInt();
+        a->call("changeState", {pb::Value(5)}, std::nullopt);
+    }
+    void Draw() {
+        speed = pb::Random::range(0.f, 1.f);
+        count = pb::Random::range(0, 100);
+    }
+    void Later() { startRoutine(raiseFlag()); }
+    void Quit() { pb::Platform::quit(); }
+    void Warn() { pb::Log::warning("careful"); }
+    void Beep() { getComponent<pb::AudioSource>()->playOneShot(clip); }
+    void Loop() {
+        auto* s = getComponent<pb::AudioSource>();
+        s->clip = clip;
+        s->setLoop(true);
+        s->play();
+    }
+    void Store() { pb::Prefs::get().setInt("stored", count); }
+
+  private:
+    pb::Routine raiseFlag() {
+        co_await pb::seconds(0.5f);
+        flag = true;
+        pb::Log::log("late");
+    }
+};
+
+void registerProbe() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    pb::registerEnum<ScnMode>("ScnMode", {{"Off", 0}, {"On", 1}, {"无", 2}});
+    pb::registerComponent<ScnProbe>("ScnProbe")
+        .field("count", &ScnProbe::count)
+        .field("speed", &ScnProbe::speed)
+        .field("label", &ScnProbe::label)
+        .field("mode", &ScnProbe::mode)
+        .field("flag", &ScnProbe::flag)
+        .field("patrolRoute", &ScnProbe::patrolRoute)
+        .field("byMode", &ScnProbe::byMode)
+        .field("target", &ScnProbe::target)
+        .field("peer", &ScnProbe::peer)
+        .field("clip", &ScnProbe::clip)
+        .field("picture", &ScnProbe::picture)
+        .field("handlers", &ScnProbe::handlers)
+        .op("Hit", &ScnProbe::Hit)
+        .op("Add", &ScnProbe::Add)
+        .op("Add", &ScnProbe::AddTwo)
+        .op("SetMode", &ScnProbe::SetMode)
+        .op("Keep", &ScnProbe::Keep)
+        .op("Fire", &ScnProbe::Fire)
+        .op("Point", &ScnProbe::Point)
+        .op("Ask", &ScnProbe::Ask)
+        .op("Draw", &ScnProbe::Draw)
+        .op("Later", &ScnProbe::Later)
+        .op("Quit", &ScnProbe::Quit)
+        .op("Warn", &ScnProbe::Warn)
+        .op("Beep", &ScnProbe::Beep)
+        .op("Loop", &ScnProbe::Loop)
+        .op("Store", &ScnProbe::Store);
+}
+
+const std::string kFixtures = std::string(PRANKBOX_TEST_FIXTURES) + "/scenario";
+
+class ScenarioDriver : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        registerProbe();
+        savedLayout_ = pb::Resources::layoutDir();
+        savedGenerated_ = pb::Resources::generatedDir();
+        pb::Resources::setRoots(std::string(PRANKBOX_TEST_FIXTURES) + "/layout", "");
+        ASSERT_TRUE(pb::Audio::init(true));
+    }
+    void TearDown() override {
+        pb::Resources::setRoots(savedLayout_, savedGenerated_);
+        pb::Log::setEcho(false);
+    }
+
+    // Runs the lines after `start probe.json`; line numbers in reports count that line as 1.
+    FileReport run(const std::string& body) {
+        pb::scn::Runner runner;
+        return runner.runText("start probe.json\n" + body, "t.scn", kFixtures);
+    }
+
+    static std::string dump(const FileReport& r) {
+        std::ostringstream out;
+        pb::scn::printReport(r, out);
+        return out.str();
+    }
+
+  private:
+    std::string savedLayout_, savedGenerated_;
+};
+
+// Each script passes as a whole; together they use every command and reference form.
+TEST_F(ScenarioDriver, PassingScripts) {
+    struct Case {
+        const char* name;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"references",
+         "expect ScnProbe#0.count 3\n"
+         "expect ScnProbe#1.count 1\n"
+         "expect /Canvas/Probe:ScnProbe.label \"你好\"\n"
+         "expect /Canvas/Box//ScnProbe =ScnProbe#1\n"
+         "expect /Canvas//ScnProbe =ScnProbe#0\n"
+         "expect ScnProbe#0.target =/Canvas/Box\n"
+         "expect ScnProbe#0.target =Text#0\n"  // a component stands for its node
+         "expect ScnProbe#0.peer =ScnProbe#1\n"
+         "expect ScnProbe#0.peer.count 1\n"
+         "expect ScnProbe#0.target/0 =/Canvas/Box/Inner\n"
+         "expect /Canvas/0 =/Canvas/Probe\n"
+         "expect ScnProbe#0.patrolRoute[1].y 20\n"
+         "expect ScnProbe#0.patrolRoute.count 2\n"
+         "expect ScnProbe#0.byMode[无] 7\n"
+         "expect ScnProbe#0.byMode.Off 1\n"
+         "expect ScnProbe#0.mode On\n"
+         "expect ScnProbe#0.mode 1\n"
+         "expect not ScnProbe#0.mode 无\n"},
+        {"node properties",
+         "expect /Canvas/Box.position 200 -400 0\n"
+         "expect /Canvas/Box.position.x 200\n"
+         "expect /Canvas/Box.rotation.z -10\n"  // modulo 360
+         "expect /Canvas/Box.rotation.z 350.00001\n"
+         "expect /Canvas/Box.size 100 100\n"
+         "expect /Canvas/Box/Inner.worldPosition =/Canvas/Box.worldPosition\n"
+         "expect /Canvas/Box/Inner.worldPosition.x 740\n"  // the canvas centre is at (540, 960)
+         "expect /Canvas/Box/Inner.worldRotation.z 350\n"
+         "expect Text#0.position.y -400\n"  // through the component to its node
+         "expect /Canvas/Hidden.active false\n"
+         "expect Text#0.enabled true\n"
+         "expect /Canvas/Box.position.x 203 ~5\n"
+         "expect not /Canvas/Box.position.x 203 ~1\n"},
+        {"shown and hidden",
+         "expect shown /Canvas/Probe\n"
+         "expect hidden /Canvas/Hidden\n"
+         "expect hidden /Canvas/Hidden/Deep\n"
+         "expect not shown /Canvas/Hidden/Deep\n"
+         "set /Canvas/Hidden.active true\n"
+         "expect shown /Canvas/Hidden/Deep\n"
+         "expect shown Text#1\n"},
+        {"widgets",
+         "expect text /Canvas/Box \"盒子\"\n"
+         "expect text Text#0.text \"盒子\"\n"
+         "expect color /Canvas/Probe 255 0 0 255\n"
+         "expect color /Canvas/Box 1 127 254 201\n"  // plus or minus one
+         "expect Image#1.alpha 0.784313 ~0.001\n"
+         "expect sprite /Canvas/Box pictures/dot\n"
+         "expect sprite /Canvas/Box ScnProbe#0.picture\n"
+         "expect sprite /Canvas/Probe null\n"
+         "set Image#1.alpha 0.5\n"
+         "expect color /Canvas/Box 0 128 255 128\n"
+         "set Text#0.text \"箱\"\n"
+         "expect text /Canvas/Box \"箱\"\n"
+         "expect Toggle.isOn false\n"
+         "click /Canvas/Switch\n"
+         "expect Toggle.isOn true\n"},
+        {"set",
+         "set ScnProbe#0.patrolRoute[1].x 40\n"
+         "expect ScnProbe#0.patrolRoute[1] 40 20\n"
+         "set ScnProbe#0.mode 无\n"
+         "expect ScnProbe#0.mode 2\n"
+         "set ScnProbe#0.byMode[Off] 9\n"
+         "expect ScnProbe#0.byMode.Off 9\n"
+         "set /Canvas/Box.position 1 2 3\n"
+         "expect /Canvas/Box.position.z 3\n"
+         "set /Canvas/Box.rotation.z 90\n"
+         "expect /Canvas/Box.rotation 0 0 90\n"
+         "set ScnProbe#0.peer =ScnProbe#0\n"
+         "expect ScnProbe#0.peer.count 3\n"
+         "set ScnProbe#0.target =Text#0\n"
+         "expect ScnProbe#0.target =/Canvas/Box\n"
+         "set ScnProbe#0.target null\n"
+         "expect ScnProbe#0.target null\n"
+         "set ScnProbe#1.count =ScnProbe#0.count\n"
+         "expect ScnProbe#1.count 3\n"},
+        {"calls and callbacks",
+         "call ScnProbe#0.Hit\n"
+         "expect ScnProbe#0.count 4\n"
+         "expect log \"hit\"\n"
+         "call ScnProbe#0.Add 2\n"
+         "call ScnProbe#0.Add 1 2\n"
+         "expect ScnProbe#0.count 18\n"
+         "call ScnProbe#0.SetMode 无\n"
+         "expect ScnProbe#0.mode 无\n"
+         "call /Canvas/Box/Inner.Add =ScnProbe#0.count\n"  // a node: its first fitting component
+         "expect ScnProbe#1.count 19\n"
+         "call ScnProbe#0.Point =Text#0\n"
+         "expect ScnProbe#0.target =/Canvas/Box\n"
+         "call ScnProbe#0.Keep =log \"ok\"\n"
+         "expect no-log \"ok\"\n"
+         "call ScnProbe#0.Fire\n"
+         "call ScnProbe#0.Fire\n"
+         "expect log-count log \"ok\" 2\n"
+         "set ScnProbe#1.count 2\n"
+         "expect log-count \"ok\" =ScnProbe#1.count\n"},
+        {"log checks",
+         "call ScnProbe#0.Warn\n"
+         "expect log warning \"careful\"\n"
+         "expect not log error \"careful\"\n"
+         "expect log-count warning \"careful\" 1\n"
+         "clear-log\n"
+         "expect no-log \"careful\"\n"
+         "call ScnProbe#0.Warn\n"
+         "expect log-count \"careful\" 1\n"},
+        {"time",
+         "call ScnProbe#0.Later\n"
+         "wait 0.48\n"
+         "expect ScnProbe#0.flag false\n"
+         "within 0.1 ScnProbe#0.flag true\n"
+         "expect log \"late\"\n"
+         "dt 0.25\n"
+         "call ScnProbe#1.Later\n"
+         "frame\n"
+         "expect ScnProbe#1.flag false\n"
+         "frame\n"
+         "expect ScnProbe#1.flag true\n"
+         "within 0 ScnProbe#1.flag true\n"
+         "within 1 not hidden /Canvas/Probe\n"},
+        {"input",
+         "pointer down 240 1460\n"
+         "pointer up\n"
+         "expect ScnProbe#0.count 4\n"
+         "tap /Canvas/Probe\n"
+         "expect ScnProbe#0.count 5\n"
+         "tap ScnProbe#0\n"
+         "expect ScnProbe#0.count 6\n"
+         "press /Canvas/Probe\n"
+         "expect ScnProbe#0.count 6\n"
+         "release\n"
+         "expect ScnProbe#0.count 7\n"
+         "press /Canvas/Probe\n"
+         "pointer move 10 10\n"
+         "release\n"  // up somewhere else: no click
+         "expect ScnProbe#0.count 7\n"
+         "click /Canvas/Probe\n"
+         "expect ScnProbe#0.count 8\n"
+         "tap /Canvas/Switch\n"
+         "expect Toggle.isOn true\n"
+         "drag /Canvas/Probe 5 5 0.1\n"  // a short drag ends on the button: a click
+         "expect ScnProbe#0.count 9\n"
+         "key Delete\n"},
+        {"screen size",
+         "screen 540 960\n"
+         "frame\n"
+         "tap /Canvas/Probe\n"
+         "expect ScnProbe#0.count 4\n"},
+        {"prefs and randomness",
+         "prefs level 3\n"
+         "prefs-string lang \"zh\"\n"
+         "expect pref level 3\n"
+         "expect pref lang \"zh\"\n"
+         "expect not pref lang \"en\"\n"
+         "expect not pref level \"3\"\n"
+         "expect no-pref coins\n"
+         "call ScnProbe#0.Store\n"
+         "expect pref stored 3\n"
+         "random 0.25 42\n"
+         "call ScnProbe#0.Draw\n"
+         "expect ScnProbe#0.speed 0.25\n"
+         "expect ScnProbe#0.count 42\n"
+         "seed 5\n"
+         "call ScnProbe#0.Draw\n"
+         "set ScnProbe#1.count =ScnProbe#0.count\n"
+         "seed 5\n"
+         "call ScnProbe#0.Draw\n"
+         "expect ScnProbe#0.count =ScnProbe#1.count\n"},
+        {"audio",
+         "expect audio ScnProbe#0 silent\n"
+         "call ScnProbe#0.Beep\n"
+         "expect oneshot ScnProbe#0.clip\n"
+         "expect oneshot sounds/beep\n"
+         "expect oneshot-count ScnProbe#0.clip 1\n"
+         "expect audio /Canvas/Probe playing ScnProbe#0.clip once\n"
+         "expect not audio /Canvas/Probe playing ScnProbe#0.clip looping\n"
+         "clear-audio\n"
+         "expect no-oneshot ScnProbe#0.clip\n"
+         "call ScnProbe#0.Loop\n"
+         "expect audio ScnProbe#0 playing ScnProbe#0.clip looping\n"
+         "expect AudioSource.playing true\n"
+         "expect AudioSource.loop true\n"
+         "expect AudioSource.clip =ScnProbe#0.clip\n"
+         "expect no-oneshot ScnProbe#0.clip\n"},
+        {"quit",
+         "expect not quit\n"
+         "call ScnProbe#0.Quit\n"
+         "expect quit\n"},
+        {"host in test mode",
+         "call ScnProbe#0.Ask\n"
+         "expect no-host getChannel\n"
+         "host-callback Probe Hit\n"
+         "expect ScnProbe#0.count 4\n"
+         "host-callback ScnProbe#1 Hit\n"
+         "expect ScnProbe#1.count 2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileReport r = run(c.script);
+        EXPECT_TRUE(r.passed()) << dump(r);
+    }
+}
+
+TEST_F(ScenarioDriver, SimulatedAndroidHostRecordsCallsAndAnswers) {
+    FileReport r = pb::scn::Runner().runText(
+        "host android\n"
+        "host-answer getChannel \"oppo\"\n"
+        "host-answer getAge 16\n"
+        "start probe.json\n"
+        "call ScnProbe#0.Ask\n"
+        "expect ScnProbe#0.label \"oppo\"\n"
+        "expect ScnProbe#0.count 16\n"
+        "expect host getChannel\n"
+        "expect host changeState 5\n"
+        "expect not host changeState 4\n"
+        "expect not host changeState 5 1\n"
+        "expect host-count getChannel 1\n"
+        "expect no-host openVideo\n"
+        "clear-host\n"
+        "expect no-host changeState\n"
+        "host-answer getChannel \"vivo\"\n"
+        "call ScnProbe#1.Ask\n"
+        "expect ScnProbe#1.label \"vivo\"\n"
+        "expect host-count changeState 1\n",
+        "android.scn", kFixtures);
+    EXPECT_TRUE(r.passed()) << dump(r);
+
+    // Unanswered queries give the empty answers; desktop mode has no host at all.
+    r = pb::scn::Runner().runText(
+        "host android\nstart probe.json\ncall ScnProbe#0.Ask\n"
+        "expect ScnProbe#0.label \"\"\nexpect ScnProbe#0.count 0\n",
+        "android-default.scn", kFixtures);
+    EXPECT_TRUE(r.passed()) << dump(r);
+    r = pb::scn::Runner().runText(
+        "host desktop\nstart probe.json\ncall ScnProbe#0.Ask\nexpect no-host getChannel\n",
+        "desktop.scn", kFixtures);
+    EXPECT_TRUE(r.passed()) << dump(r);
+    EXPECT_EQ(pb::Platform::currentActivity(), nullptr) << "the simulated host outlived its run";
+}
+
+// Each failing line: its number, and what the report says was expected and seen.
+TEST_F(ScenarioDriver, FailuresSayWhatWasExpectedAndSeen) {
+    struct Case {
+        const char* script;  // the last line fails
+        const char* expected;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"expect ScnProbe#0.count 4", "ScnProbe#0.count = 4", "3"},
+        {"expect ScnProbe#0.mode Off", "ScnProbe#0.mode = Off", "On (1)"},
+        {"expect ScnProbe#0.label \"hello\"", "ScnProbe#0.label = \"hello\"", "\"你好\""},
+        {"expect /Canvas/Box.position 1 2 3", "= (1, 2, 3)", "(200, -400, 0)"},
+        {"expect shown /Canvas/Hidden/Deep", "/Canvas/Hidden/Deep shown",
+         "hidden (\"Canvas/Hidden\" is hidden)"},
+        {"expect hidden /Canvas/Probe", "/Canvas/Probe hidden", "shown"},
+        {"expect not shown /Canvas/Probe", "not /Canvas/Probe shown", "shown"},
+        {"expect text /Canvas/Box \"x\"", "text \"x\"", "\"盒子\""},
+        {"expect color /Canvas/Probe 0 0 0 255", "color 0 0 0 255", "255 0 0 255"},
+        {"expect sprite /Canvas/Probe pictures/dot", "sprite pictures/dot", "no picture"},
+        {"expect sprite /Canvas/Box pictures/nothing", "sprite pictures/nothing",
+         "no picture \"pictures/nothing\""},
+        {"expect pref level 1", "pref level 1", "absent"},
+        {"prefs level 2\nexpect pref level \"2\"", "pref level \"2\"", "2"},
+        {"call ScnProbe#0.Hit\nexpect log error \"hit\"", "log error \"hit\"", "[log] hit"},
+        {"expect log-count \"hit\" 1", "\"hit\" 1 times", "0 times"},
+        {"call ScnProbe#0.Hit\nexpect no-log \"hit\"", "no log \"hit\"", "logged 1 times"},
+        {"expect quit", "the application to quit", "no quit requested"},
+        {"call ScnProbe#0.Later\nwithin 0.2 ScnProbe#0.flag true",
+         "within 0.2s: ScnProbe#0.flag = true", "false"},
+        {"expect audio ScnProbe#0 playing ScnProbe#0.clip", "playing ScnProbe#0.clip",
+         "not playing"},
+        {"call ScnProbe#0.Beep\nexpect no-oneshot sounds/beep", "no one-shot sounds/beep",
+         "one-shots: sounds/beep"},
+        {"expect host changeState 1", "host call changeState 1", "no host calls"},
+        // References that lead nowhere.
+        {"expect ScnProbe.count 1", "ScnProbe.count = 1", "2 live ScnProbe components"},
+        {"expect log-count \"ok\" =ScnProbe#1.flag", "", "false"},
+        {"expect ScnProbe#5.count 1", "", "there are 2 live ScnProbe"},
+        {"expect Nope.count 1", "", "no component type named Nope"},
+        {"expect ScnProbe#0.nope 1", "", "ScnProbe has no field or property nope"},
+        {"expect ScnProbe#0.patrolRoute[2].x 1", "", "has 2 elements, no [2]"},
+        {"expect ScnProbe#0.byMode[On] 1", "", "has no key On"},
+        {"expect /Canvas/Nope 1", "", "no node \"Nope\" under \"Canvas\""},
+        {"expect /Canvas/Box/3 =Text", "", "no node \"3\""},
+        {"set ScnProbe#0.target null\nexpect ScnProbe#0.target.position.x 0", "",
+         "ScnProbe#0.target is null"},
+        {"expect ScnProbe#0.count =ScnProbe#0.nothing", "", "has no field or property nothing"},
+        {"expect /Canvas/Box:Button.interactable true", "", "no Button on \"Canvas/Box\""},
+        // Actions that cannot be done.
+        {"call ScnProbe#0.Nope", "an operation Nope with 0 argument(s)", "has no operation Nope"},
+        {"call ScnProbe#0.Add 1 2 3", "an operation Add with 3 argument(s)",
+         "takes 1 or 2 argument(s), not 3"},
+        {"call ScnProbe#0.SetMode Sideways", "argument 1 of SetMode", "Sideways"},
+        {"call ScnProbe#0", "REF.OPERATION", "names no operation"},
+        {"set ScnProbe#0.count \"many\"", "", "\"many\""},
+        {"set ScnProbe#0 1", "a field or property to set", "is ScnProbe on"},
+        {"set /Canvas/Box.worldRotation 0 0 1", "", "read-only"},
+        {"click /Canvas/Box", "a Button or Toggle on the node", "none on \"Canvas/Box\""},
+        {"click /Canvas/Hidden", "a shown button to click", "hidden (its own flag is off)"},
+        {"host-callback Nobody Hit", "Nobody to take Hit", "no node named \"Nobody\""},
+        {"host-callback Probe Nope", "Probe to take Nope", "has an operation Nope"},
+        {"key Q", "Delete, G, K, S or A", "\"Q\""},
+        {"host android", "host before the run starts", "the run has started"},
+        {"start probe.json", "start before the run starts", "the run has started"},
+        // Malformed lines.
+        {"bogus 1 2", "frame, wait", "unknown command \"bogus\""},
+        {"expect text /Canvas/Box \"open", "a closing double quote", "unterminated string"},
+        {"expect ScnProbe#.count 1", "a number after '#'", "in reference \"ScnProbe#.count\""},
+        {"expect ScnProbe#0.count", "a value to compare with", "the end of the line"},
+        {"expect ScnProbe#0.count 1 ~x", "a tolerance", "~x"},
+        {"frame 2 3", "the end of the line", "extra \"3\""},
+        {"frame x", "a number of frames", "x"},
+        {"wait -1", "seconds, 0 or more", "wait -1"},
+        {"dt 0", "a frame time above 0", "dt 0"},
+        {"pointer sideways", "down, move or up", "\"sideways\""},
+        {"expect audio ScnProbe#0 humming", "playing or silent", "\"humming\""},
+        {"expect \"text\" 1", "a check or a reference", "the string \"text\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        FileReport r = run(c.script);
+        ASSERT_EQ(r.failures.size(), 1u) << dump(r);
+        const auto& f = r.failures[0];
+        int lines = 2 + int(std::count(c.script, c.script + std::strlen(c.script), '\n'));
+        EXPECT_EQ(f.line, lines);
+        EXPECT_NE(f.expected.find(c.expected), std::string::npos) << f.expected;
+        EXPECT_NE(f.seen.find(c.seen), std::string::npos) << f.seen;
+    }
+}
+
+TEST_F(ScenarioDriver, AFailureDoesNotStopTheFile) {
+    FileReport r =
+        run("expect ScnProbe#0.count 100\n"
+            "nonsense\n"
+            "call ScnProbe#0.Hit\n"
+            "expect ScnProbe#0.count 100\n"
+            "expect ScnProbe#0.count 4\n");
+    ASSERT_EQ(r.failures.size(), 3u) << dump(r);
+    EXPECT_EQ(r.failures[0].line, 2);
+    EXPECT_EQ(r.failures[1].line, 3);
+    EXPECT_EQ(r.failures[2].line, 5);
+    EXPECT_EQ(r.failures[2].seen, "4");  // the call on line 4 ran
+}
+
+TEST_F(ScenarioDriver, StageThatCannotLoadEndsTheFile) {
+    for (const char* start : {"start missing.json\n", "start no-such-stage\n"}) {
+        SCOPED_TRACE(start);
+        FileReport r = pb::scn::Runner().runText(
+            std::string("# comment\n\n") + start + "expect ScnProbe#0.count 3\nnonsense\n",
+            "bad.scn", kFixtures);
+        ASSERT_EQ(r.failures.size(), 1u) << dump(r);
+        EXPECT_EQ(r.failures[0].line, 3);
+        EXPECT_NE(r.failures[0].expected.find("to load"), std::string::npos);
+    }
+}
+
+TEST_F(ScenarioDriver, SetupLinesBeforeTheFirstFrameOnly) {
+    // `prefs` before `start` is seen by the stage; without `start` the first other line starts
+    // the run from the first stage, here a fixture file.
+    pb::scn::Options o;
+    o.firstStage = "probe.json";
+    FileReport r = pb::scn::Runner(o).runText(
+        "prefs level 4\nseed 1\nscreen 1080 1920\nexpect pref level 4\nexpect ScnProbe#0.count 3\n",
+        "implicit.scn", kFixtures);
+    EXPECT_TRUE(r.passed()) << dump(r);
+}
+
+TEST_F(ScenarioDriver, EveryFileStartsFresh) {
+    pb::scn::Runner runner;
+    FileReport first = runner.runText(
+        "prefs coins 5\nstart probe.json\ncall ScnProbe#0.Hit\ncall ScnProbe#0.Beep\n"
+        "call ScnProbe#0.Quit\ndt 0.5\ncall ScnProbe#0.Later\n",
+        "first.scn", kFixtures);
+    ASSERT_TRUE(first.passed()) << dump(first);
+    FileReport second = runner.runText(
+        "start probe.json\n"
+        "expect no-pref coins\n"
+        "expect no-log \"hit\"\n"
+        "expect no-oneshot sounds/beep\n"
+        "expect not quit\n"
+        "expect ScnProbe#0.count 3\n"
+        "expect ScnProbe#0.flag false\n"
+        "call ScnProbe#0.Later\n"
+        "frame 29\n"  // the frame time is 1/60 again
+        "expect ScnProbe#0.flag false\n"
+        "frame\n"
+        "expect ScnProbe#0.flag true\n",
+        "second.scn", kFixtures);
+    EXPECT_TRUE(second.passed()) << dump(second);
+}
+
+TEST_F(ScenarioDriver, ScreenshotWritesAPng) {
+    auto dir = std::filesystem::temp_directory_path() / "prankbox-scenario-shots";
+    std::filesystem::remove_all(dir);
+    pb::scn::Options o;
+    o.shotsDir = dir.string();
+    FileReport r = pb::scn::Runner(o).runText(
+        "screen 108 192\nstart probe.json\nframe\nscreenshot sub/one.png\n", "shot.scn", kFixtures);
+    EXPECT_TRUE(r.passed()) << dump(r);
+    std::ifstream png(dir / "sub" / "one.png", std::ios::binary);
+    char magic[4] = {};
+    png.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScenarioDriver, ReportsAndClosingLine) {
+    auto dir = std::filesystem::temp_directory_path() / "prankbox-scenario-files";
+    std::filesystem::create_directories(dir);
+    auto write = [&](const char* name, const char* text) {
+        std::ofstream((dir / name).string()) << text;
+        return (dir / name).string();
+    };
+    std::string good = write("good.scn", "start probe.json\nexpect ScnProbe#0.count 3\n");
+    std::string bad = write("bad.scn", "start probe.json\n\n  expect ScnProbe#0.count 9  \n");
+    std::string missing = (dir / "missing.scn").string();
+    // The probe fixture lives elsewhere: copy it next to the files.
+    std::filesystem::copy_file(kFixtures + "/probe.json", dir / "probe.json",
+                               std::filesystem::copy_options::overwrite_existing);
+
+    std::ostringstream out;
+    pb::scn::Runner runner;
+    int status = pb::scn::runFiles(runner, {good, bad, missing}, out);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out.str(), bad +
+                             ":3: expect ScnProbe#0.count 9\n"
+                             "  expected: ScnProbe#0.count = 9\n"
+                             "  seen: 3\n" +
+                             missing +
+                             ":\n  expected: a readable scenario file\n  seen: cannot open " +
+                             missing + "\n1 passed, 2 failed\n");
+
+    std::ostringstream allGood;
+    EXPECT_EQ(pb::scn::runFiles(runner, {good, good}, allGood), 0);
+    EXPECT_EQ(allGood.str(), "2 passed, 0 failed\n");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

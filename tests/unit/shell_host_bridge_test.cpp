@@ -1,0 +1,121 @@
+// The host bridge across stage loads: the callback receiver survives and stays the only one, the
+// bridge of the new stage takes over, and a success report grants one reward.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine.h"
+#include "Log.h"
+#include "Platform.h"
+#include "app/Registration.h"
+#include "host/Constant.h"
+#include "host/RewardNode.h"
+
+using namespace pb;
+
+namespace {
+
+struct RecordingHost : HostActivity {
+    std::vector<std::string> calls;
+    Value call(const std::string& method, const std::vector<Value>&,
+               std::optional<TypeInfo::Kind>) override {
+        calls.push_back(method);
+        return {};
+    }
+};
+
+class HostBridge : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        registerAllTypes();
+        Engine::get().reset();
+        Log::clearMemory();
+    }
+    void TearDown() override {
+        Engine::get().reset();
+        Platform::setActivity(nullptr);
+        Platform::setRunning(RunningPlatform::Desktop);
+    }
+
+    struct Stage {
+        std::unique_ptr<Node> root = std::make_unique<Node>("root");
+        RewardNode* receiver = root->createChild("RewardNode")->addComponent<RewardNode>();
+        Constant* bridge = root->createChild("Constant")->addComponent<Constant>();
+    };
+    static int countNamed(Node* root, const std::string& name) {
+        int k = 0;
+        root->visit([&](Node& n) { k += n.name == name && !n.destroyed(); });
+        return k;
+    }
+};
+
+TEST_F(HostBridge, ReceiverSurvivesAndStaysSingle) {
+    Stage first;
+    RewardNode* survivor = first.receiver;
+    Engine::get().setStage(std::move(first.root), "first");
+    EXPECT_EQ(Constant::instance, first.bridge);
+
+    Stage second;
+    Constant* secondBridge = second.bridge;
+    Engine::get().setStage(std::move(second.root), "second");
+    Engine::get().frame(1.f / 60);  // the duplicate receiver leaves at the end of the frame
+    EXPECT_EQ(Constant::instance, secondBridge);
+    EXPECT_EQ(countNamed(Engine::get().stage(), "RewardNode"), 1);
+    EXPECT_EQ(survivor->node()->root(), Engine::get().stage());
+
+    int rewards = 0;
+    RecordingHost host;
+    Platform::setRunning(RunningPlatform::Android);
+    Platform::setActivity(&host);
+    secondBridge->isTest = false;
+    secondBridge->openVideo([&] { ++rewards; });
+    EXPECT_EQ(rewards, 0);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"openVideo"});
+    survivor->RewardSuccess();
+    EXPECT_EQ(rewards, 1);
+}
+
+TEST_F(HostBridge, LaterBridgeDoesNotReplaceLiveOne) {
+    Stage s;
+    Constant* extra = s.root->createChild("Constant2")->addComponent<Constant>();
+    Constant* first = s.bridge;
+    Engine::get().setStage(std::move(s.root));
+    EXPECT_EQ(Constant::instance, first);
+    int starts = 0;
+    for (const LogEntry& e : Log::entries()) starts += e.text == "Constant Start";
+    EXPECT_EQ(starts, 2);
+    EXPECT_NE(Constant::instance, extra);
+}
+
+TEST_F(HostBridge, HandlerThatAsksForTheNextVideoRunsOnce) {
+    Stage s;
+    Constant* bridge = s.bridge;
+    Engine::get().setStage(std::move(s.root));
+    // In test mode the handler runs inside openVideo; asking again from inside must not disturb
+    // the list being run.
+    int outer = 0, inner = 0;
+    bridge->openVideo([&] {
+        ++outer;
+        if (outer == 1) bridge->openVideo([&] { ++inner; });
+    });
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(inner, 1);
+    ASSERT_EQ(bridge->rewardEvent.size(), 1u);
+}
+
+TEST_F(HostBridge, AndroidWithoutActivityWarnsInsteadOfCalling) {
+    Stage s;
+    Constant* bridge = s.bridge;
+    Engine::get().setStage(std::move(s.root));
+    bridge->isTest = false;
+    Platform::setRunning(RunningPlatform::Android);
+    Platform::setActivity(nullptr);
+    bridge->changeState(5);
+    ASSERT_FALSE(Log::entries().empty());
+    EXPECT_EQ(Log::entries().back().level, LogLevel::Warning);
+    EXPECT_EQ(Log::entries().back().text, "没有宿主活动：changeState");
+}
+
+}  // namespace
