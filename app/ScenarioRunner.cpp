@@ -238,6 +238,7 @@ class FileRun {
         try {
             while (std::getline(in, raw)) {
                 ++number;
+                if (number == 1 && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);  // UTF-8 BOM
                 std::string_view sv(raw);
                 while (!sv.empty() && (sv.back() == '\r' || sv.back() == ' ' || sv.back() == '\t'))
                     sv.remove_suffix(1);
@@ -1169,19 +1170,19 @@ class FileRun {
                     }};
         }
         if (state != "playing") throw LineError{"playing or silent", "\"" + state + "\""};
-        ClipSpec spec = clipSpec(c);
+        ClipSpec clipRef = clipSpec(c);
         std::string mode;
         if (!c.done()) {
             mode = c.word("looping or once");
             if (mode != "looping" && mode != "once")
                 throw LineError{"looping or once", "\"" + mode + "\""};
         }
-        std::string what =
-            fmt::format("audio {} playing {}{}", r.text, spec.text, mode.empty() ? "" : " " + mode);
-        return {what, [this, r, spec, mode, what] {
+        std::string what = fmt::format("audio {} playing {}{}", r.text, clipRef.text,
+                                       mode.empty() ? "" : " " + mode);
+        return {what, [this, r, clipRef, mode, what] {
                     auto* src = componentOf<AudioSource>(resolve(r));
                     if (!src) throw ResolveError(fmt::format("no AudioSource on {}", r.text));
-                    AudioClip* clip = clipOf(spec);
+                    AudioClip* clip = clipOf(clipRef);
                     bool own = src->isPlaying() && sameClip(src->clip, clip);
                     bool ok = own && (mode.empty() || (mode == "looping") == src->loop());
                     // A one-shot of the clip on this source that still sounds also plays it
@@ -1203,15 +1204,15 @@ class FileRun {
     }
 
     Check checkOneShot(Cursor& c, const std::string& kind) {
-        ClipSpec spec = clipSpec(c);
+        ClipSpec clipRef = clipSpec(c);
         std::optional<ValueExpr> count;
         if (kind == "oneshot-count") count = c.value("a count");
-        std::string what = kind == "oneshot" ? "one-shot " + spec.text
+        std::string what = kind == "oneshot" ? "one-shot " + clipRef.text
                            : kind == "no-oneshot"
-                               ? "no one-shot " + spec.text
-                               : fmt::format("one-shot {} {} times", spec.text, count->text);
-        return {what, [this, spec, count, kind, what] {
-                    AudioClip* clip = clipOf(spec);
+                               ? "no one-shot " + clipRef.text
+                               : fmt::format("one-shot {} {} times", clipRef.text, count->text);
+        return {what, [this, clipRef, count, kind, what] {
+                    AudioClip* clip = clipOf(clipRef);
                     auto shots = shotsSinceMark();
                     int n = 0;
                     std::vector<std::string> names;

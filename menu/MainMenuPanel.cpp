@@ -28,17 +28,37 @@ void MainMenuPanel::Init() {
 void MainMenuPanel::JumpGame(GameType type) {
     PanelManager* pm = PanelManager::instance;
     switch (type) {
-        case GameType::屏幕恶搞: pm->OpenPanel(PanelType::ScreenMenuPanel); break;
-        case GameType::声音恶搞: pm->OpenPanel(PanelType::VoiceMenuPanel); break;
-        case GameType::炸弹模拟: pm->OpenPanel(PanelType::BoomMenuPanel); break;
-        case GameType::理发器恶搞: pm->OpenPanel(PanelType::HairMenuPanel); break;
+        case GameType::屏幕恶搞:
+            pm->OpenPanel(PanelType::ScreenMenuPanel);
+            break;
+        case GameType::声音恶搞:
+            pm->OpenPanel(PanelType::VoiceMenuPanel);
+            break;
+        case GameType::炸弹模拟:
+            pm->OpenPanel(PanelType::BoomMenuPanel);
+            break;
+        case GameType::理发器恶搞:
+            pm->OpenPanel(PanelType::HairMenuPanel);
+            break;
         // The snake has no chooser: straight to its play panel.
-        case GameType::屏幕上的蛇: pm->OpenPanel(PanelType::SnakeGamePanel, 0); break;
-        case GameType::测谎仪: pm->OpenPanel(PanelType::LieGamePanel); break;
-        case GameType::光剑模拟: pm->OpenPanel(PanelType::LightSaberMenuPanel); break;
-        case GameType::枪械模拟: pm->OpenPanel(PanelType::GunMenuPanel); break;
-        case GameType::抽烟模拟: pm->OpenPanel(PanelType::SmokeMenuPanel); break;
-        default: pb::Log::error("出错"); break;
+        case GameType::屏幕上的蛇:
+            pm->OpenPanel(PanelType::SnakeGamePanel, 0);
+            break;
+        case GameType::测谎仪:
+            pm->OpenPanel(PanelType::LieGamePanel);
+            break;
+        case GameType::光剑模拟:
+            pm->OpenPanel(PanelType::LightSaberMenuPanel);
+            break;
+        case GameType::枪械模拟:
+            pm->OpenPanel(PanelType::GunMenuPanel);
+            break;
+        case GameType::抽烟模拟:
+            pm->OpenPanel(PanelType::SmokeMenuPanel);
+            break;
+        default:
+            pb::Log::error("出错");
+            break;
     }
 }
 

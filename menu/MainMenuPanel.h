@@ -25,7 +25,7 @@ enum class GameType : std::int32_t {
 };
 
 class MainMenuPanel : public MainMenuBase {
-public:
+  public:
     pb::Node* settingPanel = nullptr;
     pb::Button* settingBtn = nullptr;
     pb::Button* screenGame = nullptr;
@@ -51,12 +51,14 @@ public:
     void JumpGame(GameType type);
     // Shrinks the tapped button, then jumps to its game.
     pb::Routine WaitTimeJump(GameType type, pb::Button* btn);
-    void startWaitTimeJump(GameType type, pb::Button* btn) { startRoutine(WaitTimeJump(type, btn)); }
+    void startWaitTimeJump(GameType type, pb::Button* btn) {
+        startRoutine(WaitTimeJump(type, btn));
+    }
 
     void start() override;
     void update(float dt) override;
 
-private:
+  private:
     glm::vec2 toCanvas(glm::vec2 screen) const;
     void releaseAt(glm::vec2 releasePos);
 };

@@ -14,7 +14,7 @@ class ParticleEmitter;
 class GunRotate;
 
 class GunController : public pb::Component {
-public:
+  public:
     pb::StateMachine* anim = nullptr;
     bool isShooting = false;  // set when a shot starts; cleared 0.1 s after the shot clip ends
     pb::ParticleEmitter* shootEffect = nullptr;
@@ -33,7 +33,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     pb::Routine autoMode();
     void clearShotState();
 };

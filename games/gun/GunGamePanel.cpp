@@ -3,10 +3,12 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
 #include "GunController.h"
 #include "GunRotate.h"
+#include "Log.h"
 #include "StateMachine.h"
 #include "Tween.h"
 #include "host/Constant.h"
@@ -61,7 +63,7 @@ void GunGamePanel::awake() {
     reloadBtn->addListener([this] {
         click();
         show(reloadHintPanel, false);
-        nowGun->ReloadStart();
+        if (nowGun) nowGun->ReloadStart();
     });
     rotateBtn->addListener([this] {
         click();
@@ -70,6 +72,7 @@ void GunGamePanel::awake() {
     exitRotateModeBtn->addListener([this] {
         click();
         OpenRotateMode(false);
+        if (!nowGun) return;
         pb::Node* model = nowGun->rotater->node();
         glm::quat q = model->localRotation();
         // Back the shortest way, and only when the model was actually turned.
@@ -92,10 +95,20 @@ void GunGamePanel::Init(int index) {
 }
 
 void GunGamePanel::ShowGun(int spriteIndex) {
+    // A number from outside the list (a chooser item with a wrong number) would read past the
+    // end: refuse it and keep the gun shown.
+    pb::Node* shown = spriteIndex >= 0 && spriteIndex < int(guns.size())
+                          ? guns[std::size_t(spriteIndex)]
+                          : nullptr;
+    GunController* gun =
+        shown && shown->child(0) ? shown->child(0)->getComponent<GunController>() : nullptr;
+    if (!gun) {
+        pb::Log::error("出错");
+        return;
+    }
     for (pb::Node* g : guns) show(g, false);
-    pb::Node* shown = guns[std::size_t(spriteIndex)];
     show(shown, true);
-    nowGun = shown->child(0)->getComponent<GunController>();
+    nowGun = gun;
     nowGun->rotater->setEnabled(false);
     magazineNum = nowGun->magazineFull;
     magazineNumText->text = fmt::format("X{}", magazineNum);
@@ -140,11 +153,12 @@ void GunGamePanel::OpenRotateMode(bool on) {
                         singleTouchPad->parent(), bg_Btn->node(), singleModeBtn->node(),
                         autoModeBtn->node(), magazineNumText->node()->parent()})
         show(n, !on);
-    nowGun->rotater->setEnabled(on);
+    if (nowGun) nowGun->rotater->setEnabled(on);
     show(exitRotateModeBtn->node(), on);
 }
 
 void GunGamePanel::Shoot() {
+    if (!nowGun) return;
     if (nowGun->anim->getBool("Shoot") || nowGun->anim->getBool("Reload")) return;
     // An empty magazine has nothing to fire: the counter would go to X-1. Ask for a reload.
     if (magazineNum <= 0) {
@@ -155,10 +169,18 @@ void GunGamePanel::Shoot() {
     nowGun->ShootStart();
     pb::AudioClip* clip = nullptr;
     switch (nowGun->gunType) {
-        case GunType::能量枪: clip = energyShootClip; break;
-        case GunType::重型机枪: clip = MGShootClip; break;
-        case GunType::重型突击步枪: clip = heavyARShootClip; break;
-        case GunType::步枪MMA: clip = ARMMAShootClip; break;
+        case GunType::能量枪:
+            clip = energyShootClip;
+            break;
+        case GunType::重型机枪:
+            clip = MGShootClip;
+            break;
+        case GunType::重型突击步枪:
+            clip = heavyARShootClip;
+            break;
+        case GunType::步枪MMA:
+            clip = ARMMAShootClip;
+            break;
     }
     if (clip) AudioManager::instance->PlayVoiceByClip(clip, thisSource, false);
     ChangeMagazine(magazineNum - 1);
@@ -166,7 +188,7 @@ void GunGamePanel::Shoot() {
 
 void GunGamePanel::AutoSwtich(bool on) {
     autoShootOpen = on;
-    if (on && !nowGun->isShooting && !nowGun->anim->getBool("Reload")) Shoot();
+    if (on && nowGun && !nowGun->isShooting && !nowGun->anim->getBool("Reload")) Shoot();
 }
 
 void GunGamePanel::ChangeMagazine(int num) {

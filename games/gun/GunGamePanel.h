@@ -15,7 +15,7 @@
 class GunController;
 
 class GunGamePanel : public PanelBase {
-public:
+  public:
     std::vector<pb::Node*> guns;  // the first child of each carries that gun's GunController
     GunController* nowGun = nullptr;
     int levelIndex = 0;

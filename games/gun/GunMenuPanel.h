@@ -12,7 +12,7 @@
 class Gun_MenuItem;
 
 class GunMenuPanel : public PanelBase {
-public:
+  public:
     pb::Button* returnBtn = nullptr;
     pb::Button* enterBtn = nullptr;
     int levelIndex = 0;

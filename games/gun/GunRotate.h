@@ -7,8 +7,8 @@
 #include "Component.h"
 
 class GunRotate : public pb::Component {
-public:
-    float sensitivity = 0.1f;  // degrees of turn per screen pixel of drag
+  public:
+    float sensitivity = 0.1f;        // degrees of turn per screen pixel of drag
     glm::vec3 _mouseReference{0.f};  // pointer position at the previous frame, screen pixels
     glm::vec3 _mouseOffset{0.f};     // last movement: previous position minus current
     glm::vec3 _rotation{0.f};        // turn applied in the last frame, degrees about x, y, z

@@ -7,8 +7,8 @@
 
 void GunSoundCue::Play() {
     if (!clip || !GameManager::instance || !GameManager::instance->voiceSwtich) return;
-    auto* panel =
-        PanelManager::instance ? dynamic_cast<GunGamePanel*>(PanelManager::instance->gunGamePanel)
-                               : nullptr;
+    auto* panel = PanelManager::instance
+                      ? dynamic_cast<GunGamePanel*>(PanelManager::instance->gunGamePanel)
+                      : nullptr;
     if (panel && panel->thisSource) panel->thisSource->playOneShot(clip);
 }

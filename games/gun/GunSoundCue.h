@@ -6,7 +6,7 @@
 #include "Component.h"
 
 class GunSoundCue : public pb::Component {
-public:
+  public:
     pb::AudioClip* clip = nullptr;
 
     void Play();

@@ -10,7 +10,7 @@
 #include "Image.h"
 
 class Gun_MenuItem : public pb::Component {
-public:
+  public:
     pb::Image* itemBG_Img = nullptr;
     pb::Button* itemBtn = nullptr;
     pb::Node* thunderEffect = nullptr;  // held for the layout; the gun item never touches it

@@ -22,12 +22,12 @@ enum class LieAnswer : std::int32_t {
 };
 
 class LieGamePanel : public PanelBase {
-public:
+  public:
     pb::Text* titleText = nullptr;
     std::vector<pb::Node*> initCloseObjects;  // hidden at every opening
     std::vector<pb::Node*> initOpenObjects;   // shown at every opening
-    float timeIndex = 0;    // hold time accumulated while the finger is down
-    float touchTime = 0;    // hold time of the last release
+    float timeIndex = 0;                      // hold time accumulated while the finger is down
+    float touchTime = 0;                      // hold time of the last release
     bool isTouching = false;
     pb::Node* scanningImg = nullptr;
     pb::ClipAnimation* btns = nullptr;  // clips "Truth", "Maybe", "Lie"
@@ -66,7 +66,7 @@ public:
     };
     static const Verdict& verdictOf(LieAnswer a);
 
-private:
+  private:
     void showRest();
     void play(pb::AudioClip* clip, bool loop);
 };

@@ -33,12 +33,9 @@ TEST(GunGeneralFormat, WritesShortestDigitsWithoutTrailingZeros) {
 
 TEST(GunGeneralFormat, SwitchesToScientificForVeryLargeAndVerySmall) {
     const Case cases[] = {
-        {1e9f, "1E+09"},
-        {1e10f, "1E+10"},
-        {1.5e10f, "1.5E+10"},
-        {3.4028235e38f, "3.4028235E+38"},
-        {0.00001f, "1E-05"},
-        {-1.5e-5f, "-1.5E-05"},
+        {1e9f, "1E+09"},      {1e10f, "1E+10"},
+        {1.5e10f, "1.5E+10"}, {3.4028235e38f, "3.4028235E+38"},
+        {0.00001f, "1E-05"},  {-1.5e-5f, "-1.5E-05"},
         {1e-30f, "1E-30"},
     };
     for (const Case& c : cases) EXPECT_EQ(generalFormat(c.value), c.text) << c.value;

@@ -25,8 +25,8 @@ TEST(LieAnswerDraw, DrawnValueDecidesTheAnswer) {
         float drawn;
         LieAnswer expected;
     } cases[] = {
-        {1.f, LieAnswer::实话},     {4.f, LieAnswer::实话},     {4.0001f, LieAnswer::不确定},
-        {8.f, LieAnswer::不确定},   {8.0001f, LieAnswer::谎言}, {10.f, LieAnswer::谎言},
+        {1.f, LieAnswer::实话},   {4.f, LieAnswer::实话},     {4.0001f, LieAnswer::不确定},
+        {8.f, LieAnswer::不确定}, {8.0001f, LieAnswer::谎言}, {10.f, LieAnswer::谎言},
     };
     LieGamePanel panel;
     for (const Case& c : cases) {
@@ -51,7 +51,7 @@ TEST(LieAnswerDraw, OddsAreThreeFourTwoNinths) {
 // A panel with the parts the rules touch: status text, scanning indicator, result clips and a
 // resting clip that hides the verdict marks.
 class LiePanel : public pbtest::StageTest {
-protected:
+  protected:
     LieGamePanel* lie = nullptr;
     Node* panelNode = nullptr;
     Node* badge = nullptr;
@@ -66,7 +66,8 @@ protected:
         Node* result = panelNode->createChild("result");
         lie->btns = result->addComponent<ClipAnimation>();
         lie->btns->clips.push_back(clip("Idle", 0, false));
-        for (const char* name : {"Truth", "Maybe", "Lie"}) lie->btns->clips.push_back(clip(name, 2, true));
+        for (const char* name : {"Truth", "Maybe", "Lie"})
+            lie->btns->clips.push_back(clip(name, 2, true));
         lie->returnBtn = rect(panelNode, "return", {-440, 830}, {120, 120})->addComponent<Button>();
         lie->initCloseObjects = {lie->scanningImg};
         go();

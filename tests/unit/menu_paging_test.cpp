@@ -14,7 +14,7 @@ using namespace pb;
 namespace {
 
 class MenuPaging : public pbtest::StageTest {
-protected:
+  protected:
     MainMenuPanel* menu = nullptr;
     Node* content = nullptr;
 
@@ -34,10 +34,12 @@ protected:
         menu->pageWith = 1080;
         menu->nowPageNum = 3;
         for (int i = 0; i < 3; ++i)
-            menu->pagesImg.push_back(rect(panel, "dot" + std::to_string(i), {-60.f + 60 * i, -800}, {20, 20}));
+            menu->pagesImg.push_back(
+                rect(panel, "dot" + std::to_string(i), {-60.f + 60 * i, -800}, {20, 20}));
         menu->settingPanel = rect(panel, "settingPanel", {0, 0}, {1080, 1920});
         menu->settingPanel->setActive(false);
-        menu->settingBtn = rect(panel, "settingBtn", {440, 830}, {110, 110})->addComponent<Button>();
+        menu->settingBtn =
+            rect(panel, "settingBtn", {440, 830}, {110, 110})->addComponent<Button>();
         menu->settingConfrimBtn =
             rect(menu->settingPanel, "confirm", {0, -270}, {560, 140})->addComponent<Button>();
         go();
@@ -83,9 +85,9 @@ TEST_F(MenuPaging, ReleaseRuleDecidesThePage) {
         float pages;  // finger movement, in pages; negative = to the left
         int to;
     } cases[] = {
-        {0, -0.3f, 1},  {0, -0.2f, 0},  {1, -0.3f, 2}, {1, -0.25f, 2}, {2, -0.3f, 2},
-        {2, -0.6f, 2},  {1, 0.3f, 0},   {1, 0.2f, 1},  {2, 0.3f, 1},   {0, 0.3f, 0},
-        {0, 0.6f, 0},   {0, -1.1f, 0},  {1, -1.1f, 1}, {1, 0.f, 1},
+        {0, -0.3f, 1}, {0, -0.2f, 0}, {1, -0.3f, 2}, {1, -0.25f, 2}, {2, -0.3f, 2},
+        {2, -0.6f, 2}, {1, 0.3f, 0},  {1, 0.2f, 1},  {2, 0.3f, 1},   {0, 0.3f, 0},
+        {0, 0.6f, 0},  {0, -1.1f, 0}, {1, -1.1f, 1}, {1, 0.f, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "page " << c.from << ", drag " << c.pages);

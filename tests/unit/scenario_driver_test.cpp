@@ -504,6 +504,12 @@ TEST_F(ScenarioDriver, AFailureDoesNotStopTheFile) {
     EXPECT_EQ(r.failures[2].seen, "4");  // the call on line 4 ran
 }
 
+TEST_F(ScenarioDriver, ByteOrderMarkAndLineEndingsAreIgnored) {
+    FileReport r = pb::scn::Runner().runText(
+        "\xEF\xBB\xBFstart probe.json\r\n\texpect ScnProbe#0.count 3 \r\n", "bom.scn", kFixtures);
+    EXPECT_TRUE(r.passed()) << dump(r);
+}
+
 TEST_F(ScenarioDriver, StageThatCannotLoadEndsTheFile) {
     for (const char* start : {"start missing.json\n", "start no-such-stage\n"}) {
         SCOPED_TRACE(start);
