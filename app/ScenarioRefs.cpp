@@ -248,7 +248,21 @@ Component* findOnNode(Node* n, const ComponentType& t) {
     return nullptr;
 }
 
-std::string kindName(const TypeInfo& t) { return t.name.empty() ? "value" : t.name; }
+}  // namespace
+
+std::string typeLabel(const TypeInfo& t) {
+    if (t.kind == TypeInfo::Kind::Pointer) {
+        if (const ComponentType* ct = TypeRegistry::get().find(t.pointeeType)) return ct->name;
+        if (t.pointeeType == std::type_index(typeid(Picture))) return "picture";
+        if (t.pointeeType == std::type_index(typeid(AudioClip))) return "clip";
+        if (t.pointee == TypeInfo::Pointee::Node) return "node";
+    }
+    return t.name.empty() ? "value" : t.name;
+}
+
+namespace {
+
+std::string kindName(const TypeInfo& t) { return typeLabel(t); }
 
 class Walker {
   public:
@@ -606,7 +620,7 @@ Value evalValue(const ValueExpr& e, const TypeInfo* target) {
                         if (!fit && target->accepts && target->accepts(c.get())) fit = c.get();
                     if (!fit)
                         throw ResolveError(fmt::format("{} carries no component that fits {}",
-                                                       describeObject(n), target->name));
+                                                       describeObject(n), typeLabel(*target)));
                     v = Value(fit);
                 }
             }

@@ -68,6 +68,8 @@ Comparison compareValues(const Value& actual, const TypeInfo* type, const Value&
                          double tolerance, bool angular);
 
 std::string describe(const Value& v, const TypeInfo* type = nullptr);
+// "int", "PanelType", "GunController", "node", "picture": a field's type as a reader knows it.
+std::string typeLabel(const TypeInfo& t);
 std::string describeObject(const Object* o);
 
 }  // namespace pb::scn

@@ -714,7 +714,7 @@ class FileRun {
                 values.push_back(evalValue(args[i], info->params[i]));
             } catch (const ResolveError& e) {
                 throw LineError{
-                    fmt::format("argument {} of {}: a {}", i + 1, op, info->params[i]->name),
+                    fmt::format("argument {} of {}: a {}", i + 1, op, typeLabel(*info->params[i])),
                     e.what()};
             }
         }
@@ -735,9 +735,9 @@ class FileRun {
         try {
             v = vals.size() == 1 ? evalValue(vals[0], &t) : t.convert(vectorOf(vals, t));
         } catch (const ResolveError& e) {
-            throw LineError{fmt::format("a value for {} (a {})", r.text, t.name), e.what()};
+            throw LineError{fmt::format("a value for {} (a {})", r.text, typeLabel(t)), e.what()};
         } catch (const ReflectError& e) {
-            throw LineError{fmt::format("a value for {} (a {})", r.text, t.name), e.what()};
+            throw LineError{fmt::format("a value for {} (a {})", r.text, typeLabel(t)), e.what()};
         }
         x.ref.set(v);
     }
@@ -751,7 +751,7 @@ class FileRun {
             return Value(glm::vec3(f[0], f[1], f[2]));
         if (t.kind == TypeInfo::Kind::Color && f.size() == 4)
             return Value(Color{f[0], f[1], f[2], f[3]});
-        throw LineError{fmt::format("one value for a {}", t.name),
+        throw LineError{fmt::format("one value for a {}", typeLabel(t)),
                         fmt::format("{} values", vals.size())};
     }
 
@@ -1247,7 +1247,8 @@ class FileRun {
         }
         if (vals.empty()) throw LineError{"a value to compare with", "the end of the line"};
         std::string what = r.text + " =";
-        for (const auto& v : vals) what += " " + v.text;
+        for (const auto& v : vals)
+            what += " " + (v.kind == ValueExpr::Kind::Ref ? v.ref.text : v.text);
         if (tolerance) what += fmt::format(" ~{}", fmtNumber(*tolerance));
         return {
             what, [r, vals, tolerance, what] {

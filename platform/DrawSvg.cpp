@@ -1,7 +1,8 @@
 // Reads the root tag of SVG documents: natural sizes for pictures, and copies resized for the
 // rasteriser.
-#include <charconv>
 #include <fmt/format.h>
+
+#include <charconv>
 
 #include "DrawSupport.h"
 
@@ -21,13 +22,20 @@ bool parseLength(std::string_view v, float& out) {
     if (ec != std::errc()) return false;
     std::string_view unit(end, v.data() + v.size() - end);
     float k = 0;
-    if (unit.empty() || unit == "px") k = 1;
-    else if (unit == "pt") k = 96.f / 72.f;
-    else if (unit == "pc") k = 96.f / 6.f;
-    else if (unit == "mm") k = 96.f / 25.4f;
-    else if (unit == "cm") k = 96.f / 2.54f;
-    else if (unit == "in") k = 96.f;
-    else return false;
+    if (unit.empty() || unit == "px")
+        k = 1;
+    else if (unit == "pt")
+        k = 96.f / 72.f;
+    else if (unit == "pc")
+        k = 96.f / 6.f;
+    else if (unit == "mm")
+        k = 96.f / 25.4f;
+    else if (unit == "cm")
+        k = 96.f / 2.54f;
+    else if (unit == "in")
+        k = 96.f;
+    else
+        return false;
     out = n * k;
     return out > 0;
 }
@@ -137,8 +145,7 @@ std::string svgStretched(std::string_view t, int width, int height, float natura
     out.append(t.substr(0, root.nameEnd));
     out += fmt::format(" width=\"{}\" height=\"{}\" preserveAspectRatio=\"none\"", width, height);
     // Without a viewBox, user units are the natural pixels.
-    if (!root.find("viewBox"))
-        out += fmt::format(" viewBox=\"0 0 {} {}\"", naturalW, naturalH);
+    if (!root.find("viewBox")) out += fmt::format(" viewBox=\"0 0 {} {}\"", naturalW, naturalH);
     std::size_t from = root.nameEnd;
     for (const auto& a : root.attrs) {
         if (a.name != "width" && a.name != "height" && a.name != "preserveAspectRatio") continue;

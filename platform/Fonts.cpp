@@ -66,7 +66,8 @@ FontFace askFontconfig() {
         FcCharSet* chars = nullptr;
         if (FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && chars &&
             !FcCharSetHasChar(chars, 0x4E2D))
-            Log::warning("font " + found.file + " has no Chinese glyphs; install fonts-wqy-microhei");
+            Log::warning("font " + found.file +
+                         " has no Chinese glyphs; install fonts-wqy-microhei");
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);

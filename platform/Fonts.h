@@ -14,7 +14,7 @@ struct FontFace {
 };
 
 class Fonts {
-public:
+  public:
     // The face for Chinese text, asked of fontconfig once ("sans-serif:lang=zh-cn").
     static const FontFace& face();
     // Uses this face instead (a platform without fontconfig, tests); closes open fonts.

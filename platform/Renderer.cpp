@@ -201,8 +201,8 @@ struct DrawState {
     static bool surfaceOpaque(SDL_Surface* s) {
         if (SDL_MUSTLOCK(s)) return false;
         for (int y = 0; y < s->h; ++y) {
-            const Uint32* row =
-                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+            const Uint32* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(s->pixels) + y * s->pitch);
             for (int x = 0; x < s->w; ++x)
                 if ((row[x] >> 24) != 0xff) return false;
         }
@@ -232,8 +232,8 @@ struct DrawState {
         r.h = h;
         if (e.readFailed) return r;
         // Stretched to the drawn size, as an image fills its rectangle.
-        std::string doc = svgStretched(e.svg, w, h, std::max(pic->width, 1e-3f),
-                                       std::max(pic->height, 1e-3f));
+        std::string doc =
+            svgStretched(e.svg, w, h, std::max(pic->width, 1e-3f), std::max(pic->height, 1e-3f));
         SDL_Surface* surf = nullptr;
         if (!doc.empty()) {
             SDL_RWops* rw = SDL_RWFromConstMem(doc.data(), int(doc.size()));
@@ -398,7 +398,8 @@ struct DrawState {
         for (auto& v : victims) {
             if (bytes <= kCacheBudgetBytes * 3 / 4) break;
             auto& rs = v.entry->rasters;
-            auto it = std::find_if(rs.begin(), rs.end(), [&](const Raster& r) { return r.tex == v.tex; });
+            auto it =
+                std::find_if(rs.begin(), rs.end(), [&](const Raster& r) { return r.tex == v.tex; });
             if (it == rs.end()) continue;
             SDL_DestroyTexture(it->tex);
             bytes -= it->bytes;
@@ -452,8 +453,8 @@ struct DrawState {
     }
 
     void setTextureBlend(SDL_Texture* tex, bool opaque, SDL_Color c) {
-        SDL_SetTextureBlendMode(tex, opaque && c.a == 255 ? SDL_BLENDMODE_NONE
-                                                          : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(tex,
+                                opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
 
     // ---- components
@@ -605,10 +606,14 @@ struct DrawState {
                 haveAffine = true;
                 return a;
             };
-            if (auto* img = dynamic_cast<Image*>(c)) drawImage(*img, n, affine());
-            else if (auto* txt = dynamic_cast<Text*>(c)) drawText(*txt, n, affine());
-            else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) drawSprite(*sr, affine());
-            else if (auto* pe = dynamic_cast<ParticleEmitter*>(c)) drawParticles(*pe, affine());
+            if (auto* img = dynamic_cast<Image*>(c))
+                drawImage(*img, n, affine());
+            else if (auto* txt = dynamic_cast<Text*>(c))
+                drawText(*txt, n, affine());
+            else if (auto* sr = dynamic_cast<SpriteRenderer*>(c))
+                drawSprite(*sr, affine());
+            else if (auto* pe = dynamic_cast<ParticleEmitter*>(c))
+                drawParticles(*pe, affine());
         }
         for (int i = 0, e = n.childCount(); i < e; ++i) walk(*n.child(i), world, view, inCanvas);
     }
@@ -661,9 +666,9 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1,
-                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                       SDL_RENDERER_TARGETTEXTURE);
+    renderer_ = SDL_CreateRenderer(
+        window_, -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         Log::error(std::string("cannot create a renderer: ") + SDL_GetError());
@@ -721,8 +726,8 @@ void Renderer::resized(int w, int h) {
         if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow > 0 && oh > 0) w = ow, h = oh;
         DrawState& st = stateOf(this);
         if (st.frameTarget) SDL_DestroyTexture(st.frameTarget);
-        st.frameTarget = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_TARGET, w, h);
+        st.frameTarget =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         w_ = w;
         h_ = h;
         return;
@@ -779,7 +784,8 @@ bool Renderer::savePng(const std::string& file) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
     if (st.frameTarget) SDL_SetRenderTarget(renderer_, st.frameTarget);
-    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
+    int rc =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
     if (st.frameTarget) SDL_SetRenderTarget(renderer_, nullptr);
     bool ok = rc == 0 && writePng(s, file);
     if (rc != 0) Log::warning(std::string("cannot read the frame back: ") + SDL_GetError());

@@ -13,7 +13,7 @@ using namespace pb;
 namespace {
 
 class CanvasTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::get().reset();
         root = std::make_unique<Node>("root");
@@ -46,7 +46,7 @@ TEST_F(CanvasTest, ScaleToFitMatchesTheTighterSide) {
         {{1080, 1920}, 1.f, {1080, 1920}},
         {{540, 960}, 0.5f, {1080, 1920}},
         {{1920, 1080}, 0.5625f, {1920 / 0.5625f, 1920}},  // landscape: height decides
-        {{1080, 2400}, 1.f, {1080, 2400}},                 // a tall phone: width decides
+        {{1080, 2400}, 1.f, {1080, 2400}},                // a tall phone: width decides
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);

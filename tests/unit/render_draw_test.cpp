@@ -32,7 +32,7 @@ std::ostream& operator<<(std::ostream& o, const Rgb& c) {
 
 // One canvas unit per pixel on a 64 x 64 screen; the canvas origin is the screen centre.
 class DrawTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine::get().reset();
         Engine::get().setScreenSize({64, 64});
@@ -82,8 +82,8 @@ protected:
 };
 
 TEST_F(DrawTest, PlainQuadsTintAlphaAndOrder) {
-    box({-16, 0}, {32, 64}, {1, 0, 0, 1});           // left half red
-    box({16, 0}, {32, 64}, {0, 0, 1, 0.5f});         // right half half-transparent blue
+    box({-16, 0}, {32, 64}, {1, 0, 0, 1});            // left half red
+    box({16, 0}, {32, 64}, {0, 0, 1, 0.5f});          // right half half-transparent blue
     box({-16, 16}, {8, 8}, Color::rgba8(0, 255, 0));  // later sibling drawn on top
     box({-16, -16}, {8, 8}, {1, 1, 1, 1})->setActive(false);
     draw();
@@ -122,16 +122,36 @@ TEST_F(DrawTest, FillsCutTheQuad) {
         glm::vec2 dark[2];
     };
     const Case cases[] = {
-        {"horizontal half", FillMethod::Horizontal, 0.5f, false, {{-10, 0}, {-2, 15}},
+        {"horizontal half",
+         FillMethod::Horizontal,
+         0.5f,
+         false,
+         {{-10, 0}, {-2, 15}},
          {{2, 0}, {15, -15}}},
-        {"horizontal from the right", FillMethod::Horizontal, 0.25f, true, {{15, 0}, {12, -15}},
+        {"horizontal from the right",
+         FillMethod::Horizontal,
+         0.25f,
+         true,
+         {{15, 0}, {12, -15}},
          {{0, 0}, {-15, 0}}},
         {"vertical", FillMethod::Vertical, 0.5f, false, {{0, -10}, {15, -2}}, {{0, 2}, {-15, 15}}},
-        {"radial quarter", FillMethod::Radial, 0.25f, false, {{10, 10}, {15, 3}},
+        {"radial quarter",
+         FillMethod::Radial,
+         0.25f,
+         false,
+         {{10, 10}, {15, 3}},
          {{-10, 10}, {10, -10}}},
-        {"radial three quarters", FillMethod::Radial, 0.75f, false, {{10, -10}, {-10, -10}},
+        {"radial three quarters",
+         FillMethod::Radial,
+         0.75f,
+         false,
+         {{10, -10}, {-10, -10}},
          {{-10, 10}, {-3, 15}}},
-        {"radial quarter counter-clockwise", FillMethod::Radial, 0.25f, true, {{-10, 10}, {-15, 3}},
+        {"radial quarter counter-clockwise",
+         FillMethod::Radial,
+         0.25f,
+         true,
+         {{-10, 10}, {-15, 3}},
          {{10, 10}, {-10, -10}}},
         {"radial full", FillMethod::Radial, 1.f, false, {{-15, 15}, {15, 15}}, {{25, 0}, {0, 25}}},
     };

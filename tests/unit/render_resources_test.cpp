@@ -70,13 +70,14 @@ TEST(RenderSvgSize, StretchedCopiesFillTheAskedSize) {
 
 // Two scratch roots, restored to the build's roots afterwards.
 class ResourcesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         savedLayout = Resources::layoutDir();
         savedGenerated = Resources::generatedDir();
-        base = fs::temp_directory_path() /
-               ("prankbox_res_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        base =
+            fs::temp_directory_path() /
+            ("prankbox_res_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(base);
         fs::create_directories(base / "layout");
         fs::create_directories(base / "generated");
@@ -163,8 +164,9 @@ TEST_F(ResourcesTest, LayoutComesBeforeGenerated) {
 }
 
 TEST_F(ResourcesTest, PictureWithoutSizeMarkupUsesTheDrawing) {
-    write("layout/shape.svg",
-          R"(<svg xmlns="http://www.w3.org/2000/svg"><rect x="0" y="0" width="20" height="10"/></svg>)");
+    write(
+        "layout/shape.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg"><rect x="0" y="0" width="20" height="10"/></svg>)");
     Picture* p = Resources::loadPicture("shape");
     ASSERT_NE(p, nullptr);
     EXPECT_GT(p->width, 0);
