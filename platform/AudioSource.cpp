@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <unordered_set>
 
@@ -74,8 +74,8 @@ bool openLoopback(AudioState& s) {
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-    s.render =
-        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    s.render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!openDev || !supported || !s.render) return false;
     s.device = openDev(nullptr);
     if (!s.device) return false;
@@ -220,13 +220,9 @@ void Audio::shutdown() {
     s.pendingFrames = 0;
 }
 
-bool Audio::headless() {
-    return st().loopback;
-}
+bool Audio::headless() { return st().loopback; }
 
-bool Audio::available() {
-    return st().context != nullptr;
-}
+bool Audio::available() { return st().context != nullptr; }
 
 void Audio::advance(float dt) {
     AudioState& s = st();
@@ -248,17 +244,11 @@ void Audio::setMasterVolume(float v) {
     if (s.context) alListenerf(AL_GAIN, s.master);
 }
 
-float Audio::masterVolume() {
-    return st().master;
-}
+float Audio::masterVolume() { return st().master; }
 
-const std::vector<Audio::OneShot>& Audio::oneShots() {
-    return st().oneShots;
-}
+const std::vector<Audio::OneShot>& Audio::oneShots() { return st().oneShots; }
 
-void Audio::clearOneShots() {
-    st().oneShots.clear();
-}
+void Audio::clearOneShots() { st().oneShots.clear(); }
 
 // ---- AudioSource -----------------------------------------------------------------------------
 
@@ -279,9 +269,7 @@ AudioSource::~AudioSource() {
     alSource_ = 0;
 }
 
-void AudioSource::awake() {
-    st().live.insert(this);
-}
+void AudioSource::awake() { st().live.insert(this); }
 
 void AudioSource::onEnable() {
     if (playOnAwake && clip) play();
@@ -368,9 +356,7 @@ void AudioSource::playOneShot(AudioClip* c, float volumeScale) {
     voice->startedAt = ++s.starts;
 }
 
-bool AudioSource::isPlaying() const {
-    return Audio::available() && sourcePlaying(alSource_);
-}
+bool AudioSource::isPlaying() const { return Audio::available() && sourcePlaying(alSource_); }
 
 bool AudioSource::anyOneShotPlaying() const {
     if (!Audio::available()) return false;

@@ -1,7 +1,10 @@
-// Draws the stage tree with SDL's renderer. Every quad goes through SDL_RenderGeometry with its
+// Draws the stage tree with SDL's renderer. Quads go through SDL_RenderGeometry with their
 // corners taken through the node's world matrix, so the same path serves rotation about any axis,
-// tint, alpha and fills, on the GPU and in software. Pictures are rasterised from SVG at the size
-// they appear on screen and texts are rendered once per string and size; both are cached.
+// tint, alpha and fills, on the GPU and in software (only plain upright colour rectangles are
+// filled directly, which software does five times faster). Pictures are rasterised from SVG at
+// the pixel size they appear at and texts are rendered once per string and size; both are cached.
+// Upright quads are snapped to whole pixels and listed from the top-left corner clockwise, which
+// lets the software renderer blit them texel for pixel instead of rasterising triangles.
 #include "Renderer.h"
 
 #include <SDL.h>
@@ -283,8 +286,9 @@ struct DrawState {
             }
             if (stable || !r.tex) continue;
             double kx = double(r.w) / w, ky = double(r.h) / h;
-            if (kx < 0.5 || kx > 2 || ky < 0.5 || ky > 2) continue;
-            double cost = std::abs(std::log(kx)) + std::abs(std::log(ky));
+            // Larger ones (shrinking costs only sharpness) before much smaller ones.
+            if (kx < 0.5 || kx > 4 || ky < 0.5 || ky > 4) continue;
+            double cost = std::abs(std::log(kx)) + std::abs(std::log(ky)) + (kx < 1 || ky < 1);
             if (!best || cost < bestCost) best = &r, bestCost = cost;
         }
         if (best) {

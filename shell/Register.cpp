@@ -1,6 +1,7 @@
 // Registers the shell's components and enumerations with the type registry. The panel bases
 // come first: the menu and the games derive their panels from them.
 #include "Reflect.h"
+#include "shell/AnimPlayer.h"
 #include "shell/AudioManager.h"
 #include "shell/CoinPanel.h"
 #include "shell/GameManager.h"
@@ -12,6 +13,7 @@
 using namespace pb;
 
 void registerShellTypes() {
+    registerAnimPlayerType();
     static bool done = false;
     if (done) return;
     done = true;

@@ -25,8 +25,8 @@ struct FormatCase {
     const char* name;
     int format, channels, rate, bits;
     std::vector<std::uint8_t> data;
-    int frames;        // expected
-    int outChannels;   // expected
+    int frames;          // expected
+    int outChannels;     // expected
     std::int16_t first;  // expected first sample (left channel)
 };
 
@@ -94,30 +94,32 @@ TEST(AudioClipFile, UnreadableFilesGiveNoClip) {
     }
 }
 
-// The synthesised clips exist once the build has run: each is a mono 44.1 kHz clip of a sensible
-// length that never reaches full scale.
+// Every recipe has become a clip once the build has run: a mono 44.1 kHz clip of a sensible
+// length that is audible and never reaches full scale.
 TEST(AudioClipFile, SynthesisedClipsAreSound) {
-    const std::filesystem::path dir = std::filesystem::path(PRANKBOX_GENERATED_DIR) / "sounds";
-    if (!std::filesystem::exists(dir / "click.wav")) GTEST_SKIP() << "sounds not built";
+    const std::filesystem::path recipes = std::filesystem::path(PRANKBOX_LAYOUT_DIR) / "sounds";
+    const std::filesystem::path clips = std::filesystem::path(PRANKBOX_GENERATED_DIR) / "sounds";
+    if (!std::filesystem::exists(clips / "click.wav")) GTEST_SKIP() << "sounds not built";
     const struct {
         const char* name;
         float length;
     } expected[] = {{"click", 0.06f}, {"bombclick", 0.1f}};
     for (auto e : expected) {
         SCOPED_TRACE(e.name);
-        auto pcm = decodeAudioFile((dir / (std::string(e.name) + ".wav")).string());
+        auto pcm = decodeAudioFile((clips / (std::string(e.name) + ".wav")).string());
+        ASSERT_TRUE(pcm);
+        EXPECT_NEAR(double(pcm->frames) / 44100, e.length, 0.001);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(recipes)) {
+        if (entry.path().extension() != ".json") continue;
+        const auto wav = clips / (entry.path().stem().string() + ".wav");
+        SCOPED_TRACE(wav.string());
+        auto pcm = decodeAudioFile(wav.string());
         ASSERT_TRUE(pcm);
         EXPECT_EQ(pcm->channels, 1);
         EXPECT_EQ(pcm->sampleRate, 44100);
-        EXPECT_NEAR(double(pcm->frames) / 44100, e.length, 0.001);
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().extension() != ".wav") continue;
-        SCOPED_TRACE(entry.path().string());
-        auto pcm = decodeAudioFile(entry.path().string());
-        ASSERT_TRUE(pcm);
         int peak = 0;
-        for (auto s : pcm->samples) peak = std::max(peak, std::abs(int(s)));
+        for (auto v : pcm->samples) peak = std::max(peak, std::abs(int(v)));
         EXPECT_GT(peak, 3000);   // audible
         EXPECT_LT(peak, 32767);  // not clipped
         EXPECT_GT(pcm->frames, 44100 / 100);

@@ -58,7 +58,7 @@ inline void writeTone(const std::string& path, int frames, int channels = 1, int
 }
 
 class TempDir {
-public:
+  public:
     TempDir() {
         const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(t->test_suite_name()) + "-" + t->name();
@@ -71,7 +71,7 @@ public:
     ~TempDir() { std::filesystem::remove_all(dir_); }
     std::string file(const std::string& name) const { return (dir_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

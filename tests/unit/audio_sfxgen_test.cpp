@@ -16,9 +16,7 @@ using nlohmann::json;
 
 constexpr int kRate = sfx::kSampleRate;
 
-int at(double seconds) {
-    return int(std::lround(seconds * kRate));
-}
+int at(double seconds) { return int(std::lround(seconds * kRate)); }
 
 float peakOf(const std::vector<float>& s, int from = 0, int to = -1) {
     if (to < 0) to = int(s.size());
@@ -41,7 +39,8 @@ TEST(Sfxgen, RecipeErrorsNameThePlace) {
         {R"({"layers": [{"wave": "sine", "length": 0.1},
                         {"wave": "sine", "envelope": {"atack": 0.1}}]})",
          "layers[1].envelope: unknown key \"atack\""},
-        {R"({"layers": [{"wave": "sine", "length": "long"}]})", "layers[0].length: expected a number"},
+        {R"({"layers": [{"wave": "sine", "length": "long"}]})",
+         "layers[0].length: expected a number"},
         {R"({"layers": [{"wave": "sine", "length": 0.1, "freq": [100, 90000]}]})",
          "layers[0].freq[1]: must be between 1 and 20000"},
         {R"({"layers": [{"wave": "sine", "length": 0}]})",
@@ -75,13 +74,16 @@ TEST(Sfxgen, LengthFollowsTheLayersUnlessADurationIsGiven) {
     } cases[] = {
         {R"({"layers": [{"wave": "sine", "start": 0.05, "length": 0.1}]})", 0.15},
         {R"({"layers": [{"wave": "sine", "envelope": {"attack": 0.01, "decay": 0.05,
-                                                      "release": 0.02}}]})", 0.08},
+                                                      "release": 0.02}}]})",
+         0.08},
         {R"({"duration": 0.3, "layers": [{"wave": "sine", "length": 0.1}]})", 0.3},
         {R"({"duration": 0.05, "layers": [{"wave": "sine", "length": 0.1}]})", 0.05},
         {R"({"layers": [{"wave": "saw", "length": 0.1,
-                         "repeat": {"count": 3, "interval": 0.2}}]})", 0.5},
+                         "repeat": {"count": 3, "interval": 0.2}}]})",
+         0.5},
         {R"({"layers": [{"wave": "noise", "length": 0.1,
-                         "delay": {"time": 0.1, "feedback": 0}}]})", 0.2},
+                         "delay": {"time": 0.1, "feedback": 0}}]})",
+         0.2},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.recipe);
@@ -117,8 +119,8 @@ TEST(Sfxgen, BurstsAreScatteredTheSameWayForTheSameSeed) {
 }
 
 TEST(Sfxgen, LevelsNeverClip) {
-    auto loud = sfx::render(json::parse(
-        R"({"gain": 4, "layers": [{"wave": "square", "freq": 200, "length": 0.1}]})"));
+    auto loud = sfx::render(
+        json::parse(R"({"gain": 4, "layers": [{"wave": "square", "freq": 200, "length": 0.1}]})"));
     EXPECT_TRUE(loud.limited);
     EXPECT_GT(loud.peakBeforeLimit, 3.f);
     EXPECT_NEAR(peakOf(loud.samples), 0.97f, 1e-3);
@@ -128,8 +130,8 @@ TEST(Sfxgen, LevelsNeverClip) {
     EXPECT_FALSE(normalised.limited);
     EXPECT_NEAR(peakOf(normalised.samples), 0.5f, 1e-4);
 
-    auto quiet = sfx::render(json::parse(
-        R"({"layers": [{"wave": "sine", "length": 0.1, "gain": 0.25}]})"));
+    auto quiet =
+        sfx::render(json::parse(R"({"layers": [{"wave": "sine", "length": 0.1, "gain": 0.25}]})"));
     EXPECT_FALSE(quiet.limited);
     EXPECT_NEAR(peakOf(quiet.samples), 0.25f, 0.01);
 }
@@ -137,7 +139,8 @@ TEST(Sfxgen, LevelsNeverClip) {
 TEST(Sfxgen, SoundsEndInSilenceAndCentreOnZero) {
     for (const char* wave : {"sine", "square", "saw", "triangle", "noise"}) {
         SCOPED_TRACE(wave);
-        json recipe = {{"layers", {{{"wave", wave}, {"freq", 300}, {"duty", 0.2}, {"length", 0.2}}}}};
+        json recipe = {
+            {"layers", {{{"wave", wave}, {"freq", 300}, {"duty", 0.2}, {"length", 0.2}}}}};
         auto s = sfx::render(recipe).samples;
         EXPECT_EQ(s.back(), 0.f);
         EXPECT_GT(peakOf(s), 0.3f);
@@ -165,15 +168,15 @@ TEST(Sfxgen, LoopWrapsItsTailOntoTheStart) {
         {"wave": "sine", "freq": 1000, "start": 0.4, "length": 0.2,
          "envelope": {"attack": 0, "release": 0}}]})"));
     ASSERT_EQ(int(r.samples.size()), at(0.5));
-    EXPECT_GT(peakOf(r.samples, 0, at(0.09)), 0.9f);       // the part past the end
+    EXPECT_GT(peakOf(r.samples, 0, at(0.09)), 0.9f);        // the part past the end
     EXPECT_EQ(peakOf(r.samples, at(0.11), at(0.39)), 0.f);  // nothing in between
     EXPECT_GT(std::abs(r.samples.back()), 0.f);             // no fade-out at the seam
 }
 
 TEST(Sfxgen, WrittenWavReadsBack) {
     audiotest::TempDir dir;
-    const auto r = sfx::render(json::parse(
-        R"({"layers": [{"wave": "triangle", "freq": 440, "length": 0.25}]})"));
+    const auto r = sfx::render(
+        json::parse(R"({"layers": [{"wave": "triangle", "freq": 440, "length": 0.25}]})"));
     sfx::writeWav(dir.file("t.wav"), r.samples);
     auto pcm = pb::decodeAudioFile(dir.file("t.wav"));
     ASSERT_TRUE(pcm);

@@ -19,7 +19,7 @@ constexpr float kFrame = 1 / 60.f;  // 735 output frames at 44.1 kHz
 constexpr int kClipFrames = 22050;  // 0.5 s: exactly 30 frames of 1/60 s
 
 class AudioSourceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(Audio::init(true));
         ASSERT_TRUE(Audio::headless());

@@ -192,10 +192,14 @@ Effects readEffects(const json& obj, const std::string& where) {
             allowKeys(f, fw, {"type", "cutoff", "q"});
             FilterSpec spec;
             const auto type = text(f, "type", fw, "");
-            if (type == "lowpass") spec.type = FilterType::Lowpass;
-            else if (type == "highpass") spec.type = FilterType::Highpass;
-            else if (type == "bandpass") spec.type = FilterType::Bandpass;
-            else bad(join(fw, "type"), "expected \"lowpass\", \"highpass\" or \"bandpass\"");
+            if (type == "lowpass")
+                spec.type = FilterType::Lowpass;
+            else if (type == "highpass")
+                spec.type = FilterType::Highpass;
+            else if (type == "bandpass")
+                spec.type = FilterType::Bandpass;
+            else
+                bad(join(fw, "type"), "expected \"lowpass\", \"highpass\" or \"bandpass\"");
             if (!f.contains("cutoff")) bad(fw, "needs a cutoff");
             spec.cutoff = range(f, "cutoff", fw, 1000, 10, 20000);
             spec.q = num(f, "q", fw, 1, 0.1, 100);
@@ -231,12 +235,18 @@ Layer readLayer(const json& j, const std::string& where) {
                "vibrato", "tremolo", "filters", "drive", "delay", "repeat", "bursts"});
     Layer l;
     const auto wave = text(j, "wave", where, "");
-    if (wave == "sine") l.wave = Wave::Sine;
-    else if (wave == "square") l.wave = Wave::Square;
-    else if (wave == "saw") l.wave = Wave::Saw;
-    else if (wave == "triangle") l.wave = Wave::Triangle;
-    else if (wave == "noise") l.wave = Wave::Noise;
-    else bad(join(where, "wave"), "expected sine, square, saw, triangle or noise");
+    if (wave == "sine")
+        l.wave = Wave::Sine;
+    else if (wave == "square")
+        l.wave = Wave::Square;
+    else if (wave == "saw")
+        l.wave = Wave::Saw;
+    else if (wave == "triangle")
+        l.wave = Wave::Triangle;
+    else if (wave == "noise")
+        l.wave = Wave::Noise;
+    else
+        bad(join(where, "wave"), "expected sine, square, saw, triangle or noise");
 
     l.start = num(j, "start", where, 0, 0, 60);
     // Noise without a frequency is fresh every sample; with one, each value is held that long.
@@ -287,8 +297,9 @@ Layer readLayer(const json& j, const std::string& where) {
 }
 
 Recipe readRecipe(const json& j) {
-    allowKeys(j, "", {"layers", "duration", "gain", "normalize", "seed", "fade", "loop", "filters",
-                      "drive", "delay"});
+    allowKeys(j, "",
+              {"layers", "duration", "gain", "normalize", "seed", "fade", "loop", "filters",
+               "drive", "delay"});
     Recipe r;
     auto it = j.find("layers");
     if (it == j.end() || !it->is_array() || it->empty())
@@ -338,31 +349,31 @@ double polyBlep(double t, double dt) {
 }
 
 class Filter {
-public:
+  public:
     explicit Filter(const FilterSpec& s) : spec_(s) { setCutoff(s.cutoff.from); }
 
     double process(double x, double progress) {
         if (spec_.cutoff.swept()) setCutoff(spec_.cutoff.exponential(progress));
         switch (spec_.type) {
-        case FilterType::Lowpass:
-            y1_ += a_ * (x - y1_);
-            return y1_;
-        case FilterType::Highpass:
-            y1_ += a_ * (x - y1_);
-            return x - y1_;
-        case FilterType::Bandpass: {
-            const double y = b0_ * x + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-            x2_ = x1_;
-            x1_ = x;
-            y2_ = y1_;
-            y1_ = y;
-            return y;
-        }
+            case FilterType::Lowpass:
+                y1_ += a_ * (x - y1_);
+                return y1_;
+            case FilterType::Highpass:
+                y1_ += a_ * (x - y1_);
+                return x - y1_;
+            case FilterType::Bandpass: {
+                const double y = b0_ * x + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+                x2_ = x1_;
+                x1_ = x;
+                y2_ = y1_;
+                y1_ = y;
+                return y;
+            }
         }
         return x;
     }
 
-private:
+  private:
     void setCutoff(double fc) {
         fc = std::clamp(fc, 10.0, 0.45 * kRate);
         if (spec_.type != FilterType::Bandpass) {
@@ -446,25 +457,25 @@ std::vector<double> renderInstance(const Layer& l, const Instance& in, bool loop
         const double dt = std::min(0.5, f / kRate);
         double v = 0;
         switch (l.wave) {
-        case Wave::Sine:
-            v = std::sin(kTwoPi * phase);
-            break;
-        case Wave::Triangle:
-            v = 1 - 4 * std::abs(std::fmod(phase + 0.25, 1.0) - 0.5);
-            break;
-        case Wave::Saw:
-            v = 2 * phase - 1 - polyBlep(phase, dt);
-            break;
-        case Wave::Square: {
-            const double duty = l.duty.linear(x);
-            // Less than half high leaves an offset; take it out so the wave centres on zero.
-            v = (phase < duty ? 1 : -1) + polyBlep(phase, dt) -
-                polyBlep(std::fmod(phase + 1 - duty, 1.0), dt) - (2 * duty - 1);
-            break;
-        }
-        case Wave::Noise:
-            v = held;
-            break;
+            case Wave::Sine:
+                v = std::sin(kTwoPi * phase);
+                break;
+            case Wave::Triangle:
+                v = 1 - 4 * std::abs(std::fmod(phase + 0.25, 1.0) - 0.5);
+                break;
+            case Wave::Saw:
+                v = 2 * phase - 1 - polyBlep(phase, dt);
+                break;
+            case Wave::Square: {
+                const double duty = l.duty.linear(x);
+                // Less than half high leaves an offset; take it out so the wave centres on zero.
+                v = (phase < duty ? 1 : -1) + polyBlep(phase, dt) -
+                    polyBlep(std::fmod(phase + 1 - duty, 1.0), dt) - (2 * duty - 1);
+                break;
+            }
+            case Wave::Noise:
+                v = held;
+                break;
         }
         phase += f / kRate;
         if (phase >= 1) {
@@ -519,7 +530,8 @@ std::vector<double> renderLayer(const Layer& l, std::size_t index, std::uint64_t
 Rendered render(const json& recipeJson) {
     const Recipe r = readRecipe(recipeJson);
     std::vector<double> mix;
-    for (std::size_t i = 0; i < r.layers.size(); ++i) addAt(mix, 0, renderLayer(r.layers[i], i, r.seed, r.loop));
+    for (std::size_t i = 0; i < r.layers.size(); ++i)
+        addAt(mix, 0, renderLayer(r.layers[i], i, r.seed, r.loop));
     applyFiltersAndDrive(mix, r.fx, r.loop);
     applyDelay(mix, r.fx.delay);
     for (auto& v : mix) v *= r.gain;

@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
         }
         const sfx::Rendered r = sfx::render(recipe);
         if (r.limited)
-            std::fprintf(stderr, "%s: warning: the mix peaks at %.2f; scaled down to avoid clipping\n",
+            std::fprintf(stderr,
+                         "%s: warning: the mix peaks at %.2f; scaled down to avoid clipping\n",
                          in.c_str(), r.peakBeforeLimit);
         const auto dir = std::filesystem::path(out).parent_path();
         if (!dir.empty()) std::filesystem::create_directories(dir);

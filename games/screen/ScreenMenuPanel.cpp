@@ -1,0 +1,24 @@
+// The chooser's two ways out: a level into the play panel, home to the main menu.
+#include "games/screen/ScreenMenuPanel.h"
+
+#include "shell/AudioManager.h"
+#include "shell/PanelManager.h"
+
+namespace {
+void clickSound() {
+    if (AudioManager::instance) AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
+}
+}  // namespace
+
+void ScreenMenuPanel::awake() {
+    if (homeBtn)
+        homeBtn->addListener([] {
+            clickSound();
+            PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+        });
+}
+
+void ScreenMenuPanel::GameStart(int levelIndex) {
+    clickSound();
+    PanelManager::instance->OpenPanel(PanelType::ScreenGamePanel, levelIndex);
+}

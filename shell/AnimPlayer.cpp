@@ -1,0 +1,92 @@
+// Frame animation player: restart on show, the optional delay, the frame steps and the scale-in.
+#include "shell/AnimPlayer.h"
+
+#include <algorithm>
+
+#include "Node.h"
+#include "Reflect.h"
+
+void AnimPlayer::awake() { animImg = getComponent<pb::Image>(); }
+
+void AnimPlayer::onEnable() {
+    if (PlayOnStart) play = true;
+    showPosition(0);
+    timeIndex = 0;
+    timeAllIndex = 0;
+    spriteIndex = 1;
+    animComplete = false;
+    if (logPlay) {
+        logComplete = false;
+        if (animImg) animImg->setAlpha(0);
+    }
+    if (doScale) node()->setLocalScale(glm::vec3(0.f));
+}
+
+void AnimPlayer::update(float dt) {
+    if (!play) return;
+    if (logPlay && !logComplete) {
+        timeIndex += dt;
+        if (timeIndex > logTime) {
+            timeIndex = 0;
+            if (animImg) animImg->setAlpha(1);
+            logComplete = true;
+        }
+        return;
+    }
+
+    const int count = int(animSprites.size());
+    timeIndex += dt;
+    timeAllIndex += dt;
+    if (timeIndex <= playTime / float(std::max(count, 1))) return;
+
+    showPosition(spriteIndex);
+    if (doScale) {
+        const float t = playTime > 0 ? std::clamp(timeAllIndex * 4.f / playTime, 0.f, 1.f) : 1.f;
+        node()->setLocalScale(glm::vec3(t));
+    }
+    ++spriteIndex;
+    // With three sprites or more the last position is never shown (the run wraps as it is
+    // reached). A shorter list shows every sprite and wraps after the last, rather than step past
+    // the end of the list.
+    const bool wrap = count >= 3 ? spriteIndex == count - 1 : spriteIndex >= count;
+    if (wrap) {
+        spriteIndex = 0;
+        if (!isLoop) {
+            play = false;
+            animComplete = true;
+            timeAllIndex = 0;
+            if (autoClose) node()->setActive(false);
+        }
+    }
+    timeIndex = 0;
+}
+
+void AnimPlayer::showPosition(int position) {
+    const int count = int(animSprites.size());
+    if (!animImg || count == 0) return;
+    position = std::clamp(position, 0, count - 1);
+    animImg->sprite = animSprites[backRun ? count - 1 - position : position];
+}
+
+void registerAnimPlayerType() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    pb::registerComponent<AnimPlayer>("AnimPlayer")
+        .field("playTime", &AnimPlayer::playTime)
+        .field("animSprites", &AnimPlayer::animSprites)
+        .field("animImg", &AnimPlayer::animImg)
+        .field("spriteIndex", &AnimPlayer::spriteIndex)
+        .field("timeIndex", &AnimPlayer::timeIndex)
+        .field("timeAllIndex", &AnimPlayer::timeAllIndex)
+        .field("isLoop", &AnimPlayer::isLoop)
+        .field("PlayOnStart", &AnimPlayer::PlayOnStart)
+        .field("play", &AnimPlayer::play)
+        .field("animComplete", &AnimPlayer::animComplete)
+        .field("backRun", &AnimPlayer::backRun)
+        .field("autoClose", &AnimPlayer::autoClose)
+        .field("doScale", &AnimPlayer::doScale)
+        .field("logPlay", &AnimPlayer::logPlay)
+        .field("logTime", &AnimPlayer::logTime)
+        .field("logComplete", &AnimPlayer::logComplete);
+}
