@@ -9,6 +9,7 @@
 #include "shell/PanelBase.h"
 #include "shell/PanelManager.h"
 #include "shell/PanelType.h"
+#include "shell/PrankPanel.h"
 
 using namespace pb;
 
@@ -53,6 +54,7 @@ void registerShellTypes() {
         .op("ShakeSwtich", &MainMenuBase::ShakeSwtich);
 
     registerComponent<CoinPanel, PanelBase>("CoinPanel").field("coinText", &CoinPanel::coinText);
+    registerPrankPanelType();
 
     registerComponent<GameManager>("GameManager")
         .field("voiceSwtich", &GameManager::voiceSwtich)
