@@ -949,9 +949,21 @@ class FileRun {
         return {what, [r, byRef, picText, what] {
                     Resolved x = resolve(r);
                     Object* actual = nullptr;
-                    if (x.kind == Resolved::Kind::Value &&
-                        x.ref.type().kind == TypeInfo::Kind::Pointer) {
-                        actual = x.ref.get().toObject();
+                    Object* pointed = x.kind == Resolved::Kind::Value &&
+                                              x.ref.type().kind == TypeInfo::Kind::Pointer
+                                          ? x.ref.get().toObject()
+                                          : nullptr;
+                    // A field holding a picture is the picture; one holding an image (or its
+                    // node) means the picture that image shows.
+                    if (auto* n = dynamic_cast<Node*>(pointed)) pointed = n->getComponent<Image>();
+                    if (dynamic_cast<Asset*>(pointed) ||
+                        (x.kind == Resolved::Kind::Value &&
+                         x.ref.type().kind == TypeInfo::Kind::Pointer && !pointed)) {
+                        actual = pointed;
+                    } else if (auto* img = dynamic_cast<Image*>(pointed)) {
+                        actual = img->shownSprite();
+                    } else if (auto* sr = dynamic_cast<SpriteRenderer*>(pointed)) {
+                        actual = sr->sprite;
                     } else if (auto* img = componentOf<Image>(x)) {
                         actual = img->shownSprite();
                     } else if (auto* s = componentOf<SpriteRenderer>(x)) {
