@@ -37,6 +37,7 @@ void Prefs::openInMemory() {
     values_.clear();
     path_.clear();
     dirty_ = false;
+    failing_ = false;
 }
 
 namespace {
@@ -147,8 +148,10 @@ bool Prefs::flush() {
     if (fd >= 0) ok = ::close(fd) == 0 && ok;
     ok = ok && std::rename(tmp.c_str(), path_.c_str()) == 0;
     if (!ok) {
-        Log::error(fmt::format("could not write the preference store {}: {}", path_,
-                               std::strerror(errno)));
+        if (!failing_)
+            Log::error(fmt::format("could not write the preference store {}: {}", path_,
+                                   std::strerror(errno)));
+        failing_ = true;
         ::unlink(tmp.c_str());
         return false;  // stays dirty: the next frame tries again
     }
@@ -160,6 +163,7 @@ bool Prefs::flush() {
         ::close(dfd);
     }
     dirty_ = false;
+    failing_ = false;
     return true;
 }
 

@@ -36,6 +36,7 @@ private:
     std::map<std::string, std::variant<int, std::string>> values_;
     std::string path_;
     bool dirty_ = false;
+    bool failing_ = false;  // the last write failed: reported once, retried every frame
 };
 
 }  // namespace pb

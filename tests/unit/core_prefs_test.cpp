@@ -71,8 +71,10 @@ TEST_F(PrefsFile, AFailedWriteIsReportedAndStaysPending) {
     p.setInt("a", 1);
     EXPECT_FALSE(p.flush());
     EXPECT_TRUE(p.dirty());
-    ASSERT_FALSE(Log::entries().empty());
+    ASSERT_EQ(Log::entries().size(), 1u);
     EXPECT_EQ(Log::entries().back().level, LogLevel::Error);
+    EXPECT_FALSE(p.flush());
+    EXPECT_EQ(Log::entries().size(), 1u) << "retried every frame, reported once";
 }
 
 TEST_F(PrefsFile, AnUnreadableFileIsMovedAsideNeverDeleted) {
