@@ -32,7 +32,13 @@ pb::Routine GunController::autoMode() {
     co_await pb::seconds(0.1f);
     isShooting = false;
     GunGamePanel* panel = gamePanel();
-    if (panel && panel->autoShootOpen) panel->Shoot();
+    if (panel && panel->autoShootOpen) {
+        panel->Shoot();
+        // Routines run after the frame's updates, so the state machine would only see "Shoot" in
+        // the next frame and every held-pad shot would start its clip a frame late. Let it take
+        // the transition now, in the frame of the shot, as it does for a press on the pad.
+        if (panel->nowGun && panel->nowGun->anim) panel->nowGun->anim->update(0.f);
+    }
 }
 
 void GunController::ReloadStart() { anim->setBool("Reload", true); }

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
@@ -75,8 +76,10 @@ void GunGamePanel::awake() {
         if (!nowGun) return;
         pb::Node* model = nowGun->rotater->node();
         glm::quat q = model->localRotation();
-        // Back the shortest way, and only when the model was actually turned.
-        if (std::abs(std::abs(q.w) - 1.f) > 1e-6f) pb::Tween::rotate(model, glm::vec3(0.f), 0.5f);
+        // Back the shortest way, and only when the model was actually turned. The axis part tells
+        // even a one-pixel turn from none; w stays within 1e-6 of 1 for turns under 0.16 degrees.
+        const bool turned = std::max({std::abs(q.x), std::abs(q.y), std::abs(q.z)}) > 1e-6f;
+        if (turned) pb::Tween::rotate(model, glm::vec3(0.f), 0.5f);
     });
 
     thisSource = node()->addComponent<pb::AudioSource>();
