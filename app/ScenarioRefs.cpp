@@ -96,6 +96,7 @@ std::string nodeLabel(const Node* n) {
 bool nodeProperty(Node* n, const std::string& name, Resolved& out) {
     out.kind = Resolved::Kind::Value;
     out.angular = false;
+    out.flatRect = false;
     if (name == "position")
         out.ref = property<glm::vec3>([n] { return n->localPosition(); },
                                       [n](glm::vec3 p) { n->setLocalPosition(p); });
@@ -112,11 +113,12 @@ bool nodeProperty(Node* n, const std::string& name, Resolved& out) {
     } else if (name == "scale")
         out.ref = property<glm::vec3>([n] { return n->localScale(); },
                                       [n](glm::vec3 s) { n->setLocalScale(s); });
-    else if (name == "size")
+    else if (name == "size") {
         // Setting the size moves the size delta by the difference, whatever the anchors stretch.
         out.ref = property<glm::vec2>([n] { return n->rectSize(); },
                                       [n](glm::vec2 s) { n->sizeDelta += s - n->rectSize(); });
-    else if (name == "anchoredPosition")
+        out.flatRect = true;
+    } else if (name == "anchoredPosition")
         out.ref = property<glm::vec2>([n] { return n->anchoredPosition(); },
                                       [n](glm::vec2 p) { n->setAnchoredPosition(p); });
     else if (name == "active")
@@ -375,11 +377,18 @@ class Walker {
         if (cur.kind == Resolved::Kind::Value) {
             const TypeInfo& t = cur.ref.type();
             if (isVectorKind(t.kind)) {
+                if (cur.flatRect && name == "z") {
+                    // A rectangle is flat: its size reads 0 in z, which cannot be set.
+                    cur.ref = property<float>([] { return 0.f; });
+                    cur.flatRect = false;
+                    return;
+                }
                 int k = memberIndex(t.kind, name);
                 if (k < 0)
                     throw ResolveError(
                         fmt::format("{} ({}) has no member {}", upTo(), t.name, name));
                 cur.ref = vectorMember(cur.ref, k);
+                cur.flatRect = false;
                 return;
             }
             if (t.kind == TypeInfo::Kind::Struct && t.member(name)) {
@@ -425,18 +434,20 @@ class Walker {
                                          [sm, p](bool v) { sm->setBool(p, v); });
                 return;
             }
-            if (ct)
-                if (const FieldInfo* f = ct->field(name)) {
-                    cur.kind = Resolved::Kind::Value;
-                    cur.ref = f->on(c);
-                    return;
-                }
+            // The widgets' properties come before their raw fields: `set Toggle.isOn true`
+            // shows the checkmark and runs the handlers, as turning the toggle on does.
             Ref r;
             if (componentProperty(c, name, r)) {
                 cur.kind = Resolved::Kind::Value;
                 cur.ref = std::move(r);
                 return;
             }
+            if (ct)
+                if (const FieldInfo* f = ct->field(name)) {
+                    cur.kind = Resolved::Kind::Value;
+                    cur.ref = f->on(c);
+                    return;
+                }
             Resolved np;
             np.text = cur.text;
             if (nodeProperty(c->node(), name, np)) {
@@ -700,8 +711,10 @@ Comparison compareValues(const Value& actual, const TypeInfo* type, const Value&
     Comparison out;
     out.seen = describe(actual, type);
     if (actual.isNumber() && expected.isNumber()) {
-        out.equal = close(actual.toFloat(), expected.toFloat(), tolerance, angular);
-        if (actual.is<int>() && expected.is<int>()) out.equal = actual.toInt() == expected.toInt();
+        // Integers as doubles, so that large counts keep every digit; a tolerance applies to them
+        // as to any number (`expect count 5 ~1` holds for 4).
+        auto wide = [](const Value& v) { return v.is<int>() ? double(v.as<int>()) : v.toFloat(); };
+        out.equal = close(wide(actual), wide(expected), tolerance, angular);
         return out;
     }
     if (actual.isNumber() && expected.is<bool>()) {
@@ -731,6 +744,11 @@ Comparison compareValues(const Value& actual, const TypeInfo* type, const Value&
         Object* y = expected.toObject();
         if (!actual.is<Object*>() && !actual.isNone()) return out;
         if (!expected.is<Object*>() && !expected.isNone()) return out;
+        // A component given for a node means its node.
+        if (dynamic_cast<Node*>(x))
+            if (auto* c = dynamic_cast<Component*>(y)) y = c->node();
+        if (dynamic_cast<Node*>(y))
+            if (auto* c = dynamic_cast<Component*>(x)) x = c->node();
         out.equal = x == y;
         if (!out.equal && x && y) {
             const std::string* px = assetPath(x);

@@ -27,6 +27,7 @@ struct Resolved {
     Ref ref;                         // Kind::Value: a field, property, element or member
     bool angular = false;            // a rotation: compares modulo 360
     std::string text;                // the reference as written
+    bool flatRect = false;           // a node's size: its `.z` reads 0
 
     // The node or component named, or the object a pointer field holds (nullptr when empty).
     Object* object() const;

@@ -298,9 +298,10 @@ class FileRun {
         app::installHostDelivery();
     }
 
-    // Off test mode every bridge of a newly built stage starts with isTest off, before it awakes.
+    // Off test mode every bridge of a newly built stage starts with isTest off, before it awakes;
+    // an explicit `host test` puts it in test mode whatever the stage file says.
     void applyHostMode(Node* root) {
-        if (hostMode_ == HostMode::Test || !root) return;
+        if ((hostMode_ == HostMode::Test && !hostGiven_) || !root) return;
         const ComponentType* bridge = TypeRegistry::get().find("Constant");
         if (!bridge) return;
         const FieldInfo* f = bridge->field("isTest");
@@ -308,7 +309,7 @@ class FileRun {
         root->visit([&](Node& n) {
             for (const auto& c : n.components())
                 if (c->componentType() && c->componentType()->isA(*bridge))
-                    f->on(c.get()).set(Value(false));
+                    f->on(c.get()).set(Value(hostMode_ == HostMode::Test));
         });
     }
 
@@ -412,12 +413,21 @@ class FileRun {
             std::string key = c.text("a preference key");
             ValueExpr v = c.value("a quoted text");
             c.end();
-            if (v.kind != ValueExpr::Kind::String) throw LineError{"a quoted text", v.text};
-            Prefs::get().setString(key, v.s);
+            std::string text;
+            if (v.kind == ValueExpr::Kind::String) {
+                text = v.s;
+            } else if (v.kind == ValueExpr::Kind::Ref) {
+                Value x = evalValue(v);
+                if (!x.is<std::string>()) throw LineError{"a text", describe(x)};
+                text = x.as<std::string>();
+            } else {
+                throw LineError{"a quoted text", v.text};
+            }
+            Prefs::get().setString(key, text);
         } else if (cmd == "seed") {
             int n = integer(c.value("a seed"), "an integer seed");
             c.end();
-            Random::seed(std::uint32_t(n));
+            Random::seed(std::uint32_t(n));  // scripted draws still come first
         } else if (cmd == "random") {
             std::deque<float> values;
             while (!c.done()) values.push_back(float(number(c.value(), "a number")));
@@ -430,6 +440,11 @@ class FileRun {
             if (w <= 0 || h <= 0) throw LineError{"a positive width and height", line.text};
             screen_ = {float(w), float(h)};
             Engine::get().setScreenSize(screen_);
+            // The canvases take the new size now, so that the next tap lands where it is drawn.
+            if (Node* stage = Engine::get().stage())
+                for (int i = 0; i < stage->childCount(); ++i)
+                    if (auto* canvas = stage->child(i)->getComponent<Canvas>())
+                        canvas->fitToScreen(screen_);
         } else if (cmd == "host") {
             std::string m = c.word("test, desktop or android");
             c.end();
@@ -442,6 +457,7 @@ class FileRun {
                 hostMode_ = HostMode::Android;
             else
                 throw LineError{"test, desktop or android", "\"" + m + "\""};
+            hostGiven_ = true;
         } else if (cmd == "host-answer") {
             std::string method = c.text("a host method name");
             ValueExpr v = c.value("the answer");
@@ -624,9 +640,10 @@ class FileRun {
         for (int i = 0; i < n; ++i) frame(line);
     }
 
+    // At most `s` seconds of frame time: no frame that would take the total past it.
     void within(const Line& line, double s, const Check& check) {
         Outcome o = evaluate(check);
-        for (double t = 0; o.state != Outcome::State::Holds && t + kTimeEpsilon < s; t += dt_) {
+        for (double t = dt_; o.state != Outcome::State::Holds && t <= s + kTimeEpsilon; t += dt_) {
             frame(line);
             o = evaluate(check);
         }
@@ -659,14 +676,26 @@ class FileRun {
         Resolved x = resolve(r);
         Node* n = nodeOf(x);
         if (!n->activeInHierarchy()) throw LineError{"a shown button to click", hiddenReason(n)};
-        if (auto* b = n->getComponent<Button>()) {
-            b->click();
+        // As a tap would: a Button before a Toggle, and a switched-off component takes no click.
+        Button* button = nullptr;
+        Toggle* toggle = nullptr;
+        bool any = false;
+        for (const auto& k : n->components()) {
+            auto* b = dynamic_cast<Button*>(k.get());
+            auto* t = dynamic_cast<Toggle*>(k.get());
+            any = any || b || t;
+            if (b && b->enabled() && !button) button = b;
+            if (t && t->enabled() && !toggle) toggle = t;
+        }
+        if (button) {
+            button->click();
             return;
         }
-        if (auto* t = n->getComponent<Toggle>()) {
-            t->click();
+        if (toggle) {
+            toggle->click();
             return;
         }
+        if (any) return;
         throw LineError{"a Button or Toggle on the node",
                         fmt::format("none on \"{}\"", n->path().empty() ? n->name : n->path())};
     }
@@ -918,8 +947,14 @@ class FileRun {
             what, [r, ch, what] {
                 Resolved x = resolve(r);
                 Color col;
+                Object* named = x.object();
                 if (x.kind == Resolved::Kind::Value && x.ref.type().kind == TypeInfo::Kind::Color) {
                     col = x.ref.get().as<Color>();
+                } else if (auto* ti = dynamic_cast<Text*>(named)) {
+                    // A Text or SpriteRenderer named itself wins over an Image beside it.
+                    col = ti->color;
+                } else if (auto* sp = dynamic_cast<SpriteRenderer*>(named)) {
+                    col = sp->color;
                 } else if (auto* img = componentOf<Image>(x)) {
                     col = img->color;
                 } else if (auto* t = componentOf<Text>(x)) {
@@ -964,6 +999,8 @@ class FileRun {
                         actual = img->shownSprite();
                     } else if (auto* sr = dynamic_cast<SpriteRenderer*>(pointed)) {
                         actual = sr->sprite;
+                    } else if (auto* own = dynamic_cast<SpriteRenderer*>(x.object())) {
+                        actual = own->sprite;
                     } else if (auto* img = componentOf<Image>(x)) {
                         actual = img->shownSprite();
                     } else if (auto* s = componentOf<SpriteRenderer>(x)) {
@@ -1191,17 +1228,17 @@ class FileRun {
         }
         std::string what = fmt::format("audio {} playing {}{}", r.text, clipRef.text,
                                        mode.empty() ? "" : " " + mode);
-        return {what, [this, r, clipRef, mode, what] {
+        return {what, [r, clipRef, mode, what] {
                     auto* src = componentOf<AudioSource>(resolve(r));
                     if (!src) throw ResolveError(fmt::format("no AudioSource on {}", r.text));
                     AudioClip* clip = clipOf(clipRef);
                     bool own = src->isPlaying() && sameClip(src->clip, clip);
                     bool ok = own && (mode.empty() || (mode == "looping") == src->loop());
                     // A one-shot of the clip on this source that still sounds also plays it
-                    // (once).
+                    // (once). This is the source's state now: clear-audio does not silence it.
                     bool shot = false;
                     if (src->anyOneShotPlaying())
-                        for (const auto& s : shotsSinceMark())
+                        for (const auto& s : Audio::oneShots())
                             if (s.source == src && sameClip(s.clip, clip)) shot = true;
                     if (!ok && shot && mode != "looping") ok = true;
                     std::string seen;
@@ -1268,7 +1305,15 @@ class FileRun {
                 const TypeInfo* type = x.kind == Resolved::Kind::Value ? &x.ref.type() : nullptr;
                 Value actual = valueOf(x);
                 Value want;
-                if (vals.size() == 1) {
+                if (vals.size() == 1 && vals[0].kind == ValueExpr::Kind::Ref) {
+                    // Another reference that does not fit the field (a node that carries no
+                    // component of the field's type) is simply a different value.
+                    want = evalValue(vals[0]);
+                    try {
+                        want = evalValue(vals[0], type);
+                    } catch (const ResolveError&) {
+                    }
+                } else if (vals.size() == 1) {
                     want = evalValue(vals[0], type);
                 } else {
                     if (!type) throw LineError{"", "several values for a node or component"};
@@ -1297,6 +1342,7 @@ class FileRun {
     float dt_ = 1.f / 60.f;
     glm::vec2 screen_{1080, 1920};
     HostMode hostMode_ = HostMode::Test;
+    bool hostGiven_ = false;         // a `host` line chose the mode
     SimulatedHost host_;
     struct Delivery {
         bool tried = false;

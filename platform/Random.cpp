@@ -33,8 +33,7 @@ float Random::value() { return range(0.f, 1.f); }
 
 void Random::seed(std::uint32_t s) {
     gSystem.seed(s);
-    gEffects.seed(s ^ 0x9e3779b9u);
-    gScript.clear();
+    gEffects.seed(s ^ 0x9e3779b9u);  // scripted draws still come first
 }
 
 void Random::script(std::deque<float> values) { gScript = std::move(values); }

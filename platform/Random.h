@@ -16,7 +16,7 @@ public:
     static float range(float min, float max);
     static float value();  // [0, 1]
 
-    static void seed(std::uint32_t s);
+    static void seed(std::uint32_t s);             // keeps any scripted draws
     static void script(std::deque<float> values);  // next draws, in order
     static std::mt19937& effects();                // for visual effects only
 };

@@ -193,7 +193,13 @@ TEST_F(ScenarioDriver, PassingScripts) {
          "expect /Canvas/Hidden.active false\n"
          "expect Text#0.enabled true\n"
          "expect /Canvas/Box.position.x 203 ~5\n"
-         "expect not /Canvas/Box.position.x 203 ~1\n"},
+         "expect not /Canvas/Box.position.x 203 ~1\n"
+         "expect ScnProbe#0.count 4 ~1\n"  // a tolerance holds for integers too
+         "expect not ScnProbe#0.count 5 ~1\n"
+         "expect /Canvas/Box.size.z 0\n"  // a rectangle is flat
+         "expect /Canvas/Box =Text#0\n"   // a component given for a node means its node
+         "expect not /Canvas/Probe =Text#0\n"
+         "expect not ScnProbe#0.peer =/Canvas/Box\n"},  // no ScnProbe there: simply different
         {"shown and hidden",
          "expect shown /Canvas/Probe\n"
          "expect hidden /Canvas/Hidden\n"
@@ -207,6 +213,7 @@ TEST_F(ScenarioDriver, PassingScripts) {
          "expect text Text#0.text \"盒子\"\n"
          "expect color /Canvas/Probe 255 0 0 255\n"
          "expect color /Canvas/Box 1 127 254 201\n"  // plus or minus one
+         "expect color Text#0 255 255 255 255\n"     // the Text named, not the Image beside it
          "expect Image#1.alpha 0.784313 ~0.001\n"
          "expect sprite /Canvas/Box pictures/dot\n"
          "expect sprite /Canvas/Box ScnProbe#0.picture\n"
@@ -279,7 +286,11 @@ TEST_F(ScenarioDriver, PassingScripts) {
          "frame\n"
          "expect ScnProbe#1.flag true\n"
          "within 0 ScnProbe#1.flag true\n"
-         "within 1 not hidden /Canvas/Probe\n"},
+         "within 1 not hidden /Canvas/Probe\n"
+         // within runs no frame past its time: 0.5 s is two frames of 0.25 s.
+         "set ScnProbe#0.flag false\n"
+         "call ScnProbe#0.Later\n"
+         "within 0.5 ScnProbe#0.flag true\n"},
         {"input",
          "pointer down 240 1460\n"
          "pointer up\n"
@@ -302,12 +313,20 @@ TEST_F(ScenarioDriver, PassingScripts) {
          "expect Toggle.isOn true\n"
          "drag /Canvas/Probe 5 5 0.1\n"  // a short drag ends on the button: a click
          "expect ScnProbe#0.count 9\n"
-         "key Delete\n"},
+         "key Delete\n"
+         // A switched-off button takes neither a tap nor a click.
+         "set /Canvas/Probe:Button.enabled false\n"
+         "tap /Canvas/Probe\n"
+         "click /Canvas/Probe\n"
+         "expect ScnProbe#0.count 9\n"},
         {"screen size",
          "screen 540 960\n"
          "frame\n"
          "tap /Canvas/Probe\n"
-         "expect ScnProbe#0.count 4\n"},
+         "expect ScnProbe#0.count 4\n"
+         "screen 1080 1920\n"  // a tap at once lands on the canvas fitted to the new size
+         "tap /Canvas/Probe\n"
+         "expect ScnProbe#0.count 5\n"},
         {"prefs and randomness",
          "prefs level 3\n"
          "prefs-string lang \"zh\"\n"
@@ -429,6 +448,10 @@ TEST_F(ScenarioDriver, FailuresSayWhatWasExpectedAndSeen) {
         {"expect quit", "the application to quit", "no quit requested"},
         {"call ScnProbe#0.Later\nwithin 0.2 ScnProbe#0.flag true",
          "within 0.2s: ScnProbe#0.flag = true", "false"},
+        // At most 0.4 s of frame time is one frame of 0.25 s; the wait needs two.
+        {"dt 0.25\ncall ScnProbe#0.Later\nwithin 0.4 ScnProbe#0.flag true",
+         "within 0.4s: ScnProbe#0.flag = true", "false"},
+        {"set /Canvas/Box.size.z 1", "", "read-only"},
         {"expect audio ScnProbe#0 playing ScnProbe#0.clip", "playing ScnProbe#0.clip",
          "not playing"},
         {"call ScnProbe#0.Beep\nexpect no-oneshot sounds/beep", "no one-shot sounds/beep",
@@ -520,6 +543,15 @@ TEST_F(ScenarioDriver, StageThatCannotLoadEndsTheFile) {
         EXPECT_EQ(r.failures[0].line, 3);
         EXPECT_NE(r.failures[0].expected.find("to load"), std::string::npos);
     }
+}
+
+TEST_F(ScenarioDriver, SeedAfterRandomKeepsTheScriptedDraws) {
+    // Setup lines are independent: the scripted draws come first whatever their order.
+    FileReport r = pb::scn::Runner().runText(
+        "random 0.25 42\nseed 9\nstart probe.json\ncall ScnProbe#0.Draw\n"
+        "expect ScnProbe#0.speed 0.25\nexpect ScnProbe#0.count 42\n",
+        "order.scn", kFixtures);
+    EXPECT_TRUE(r.passed()) << dump(r);
 }
 
 TEST_F(ScenarioDriver, SetupLinesBeforeTheFirstFrameOnly) {

@@ -105,6 +105,46 @@ TEST_F(HostBridge, HandlerThatAsksForTheNextVideoRunsOnce) {
     ASSERT_EQ(bridge->rewardEvent.size(), 1u);
 }
 
+// Each guard holds on its own: test mode keeps the host out even on Android with an activity,
+// and so does any platform but Android with test mode off.
+TEST_F(HostBridge, EitherGuardKeepsTheHostOut) {
+    struct Case {
+        bool isTest;
+        RunningPlatform platform;
+        bool hostCalled;
+    };
+    for (const Case& k : std::vector<Case>{{true, RunningPlatform::Android, false},
+                                           {false, RunningPlatform::Desktop, false},
+                                           {true, RunningPlatform::Desktop, false},
+                                           {false, RunningPlatform::Android, true}}) {
+        Engine::get().reset();
+        Stage s;
+        Constant* bridge = s.bridge;
+        Engine::get().setStage(std::move(s.root));
+        RecordingHost host;
+        Platform::setRunning(k.platform);
+        Platform::setActivity(&host);
+        bridge->isTest = k.isTest;
+        Log::clearMemory();
+
+        int rewards = 0;
+        bridge->changeState(1);
+        bridge->openVideo([&] { ++rewards; });
+        const std::string what = std::string(k.isTest ? "test mode" : "live") + " on " +
+                                 (k.platform == RunningPlatform::Android ? "Android" : "desktop");
+        const std::vector<std::string> wantCalls =
+            k.hostCalled ? std::vector<std::string>{"changeState", "openVideo"}
+                         : std::vector<std::string>{};
+        EXPECT_EQ(host.calls, wantCalls) << what;
+        // Without the host the reward is granted before openVideo returns.
+        EXPECT_EQ(rewards, k.hostCalled ? 0 : 1) << what;
+        ASSERT_EQ(Log::entries().size(), 2u) << what;
+        EXPECT_EQ(Log::entries()[0].text, "changeState1") << what;
+        EXPECT_EQ(Log::entries()[1].text, "openVideo") << what;
+        Platform::setActivity(nullptr);
+    }
+}
+
 TEST_F(HostBridge, AndroidWithoutActivityWarnsInsteadOfCalling) {
     Stage s;
     Constant* bridge = s.bridge;
