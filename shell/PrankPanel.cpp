@@ -24,6 +24,16 @@ void showMarks(pb::Toggle* selected, pb::Toggle* other) {
     if (other) other->interactable = true;
 }
 
+// Counts a seconds field down by dt, keeping the sum in double precision. Float steps of 1/60 s
+// drift: a 3 s countdown would end a frame after its 3 s have passed, and the 0.2 s double-tap
+// window would stay open a frame past the 0.2 s wait of BrokenScreen. A value written to the
+// field from outside is taken up as it is.
+void countDown(float& field, double& left, float dt) {
+    if (float(left) != field) left = field;
+    left -= dt;
+    field = float(left);
+}
+
 }  // namespace
 
 void PrankPanel::clickSound() {
@@ -95,9 +105,9 @@ pb::Routine PrankPanel::BrokenScreen() {
 }
 
 void PrankPanel::update(float dt) {
-    if (doubleClickTime > 0) doubleClickTime -= dt;
+    if (doubleClickTime > 0) countDown(doubleClickTime, doubleClickLeft_, dt);
     if (waitIndex > 0) {
-        waitIndex -= dt;
+        countDown(waitIndex, waitLeft_, dt);
         if (waitIndex <= 0 && waitBroken && !isBroken) trigger();
     }
 }

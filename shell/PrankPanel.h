@@ -66,6 +66,10 @@ class PrankPanel : public PanelBase {
     void onLast();
     void onStart();
     void onTap();
+
+    // doubleClickTime and waitIndex as counted down in double precision (see countDown()).
+    double doubleClickLeft_ = 0;
+    double waitLeft_ = 0;
 };
 
 void registerPrankPanelType();
