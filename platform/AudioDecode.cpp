@@ -20,30 +20,30 @@ void fail(std::string* error, std::string text) {
 }
 
 std::optional<DecodedAudio> decodeWav(const std::string& file, std::string* error) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) {
+    if (!SDL_LoadWAV(file.c_str(), &wavFormat, &data, &bytes)) {
         fail(error, SDL_GetError());
         return std::nullopt;
     }
     std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, &SDL_FreeWAV);
-    if (spec.channels < 1 || spec.freq <= 0) {
+    if (wavFormat.channels < 1 || wavFormat.freq <= 0) {
         fail(error, "no channels or no sample rate");
         return std::nullopt;
     }
-    const int outChannels = spec.channels == 1 ? 1 : 2;
+    const int outChannels = wavFormat.channels == 1 ? 1 : 2;
 
     SDL_AudioCVT cvt;
-    const int need = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                       Uint8(outChannels), spec.freq);
+    const int need = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS,
+                                       Uint8(outChannels), wavFormat.freq);
     if (need < 0) {
         fail(error, SDL_GetError());
         return std::nullopt;
     }
     DecodedAudio out;
     out.channels = outChannels;
-    out.sampleRate = spec.freq;
+    out.sampleRate = wavFormat.freq;
     const int frameBytes = 2 * outChannels;
     if (need == 0) {
         out.frames = int(bytes / frameBytes);

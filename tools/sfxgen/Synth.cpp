@@ -190,20 +190,20 @@ Effects readEffects(const json& obj, const std::string& where) {
             const json& f = (*it)[i];
             const std::string fw = w + "[" + std::to_string(i) + "]";
             allowKeys(f, fw, {"type", "cutoff", "q"});
-            FilterSpec spec;
+            FilterSpec filter;
             const auto type = text(f, "type", fw, "");
             if (type == "lowpass")
-                spec.type = FilterType::Lowpass;
+                filter.type = FilterType::Lowpass;
             else if (type == "highpass")
-                spec.type = FilterType::Highpass;
+                filter.type = FilterType::Highpass;
             else if (type == "bandpass")
-                spec.type = FilterType::Bandpass;
+                filter.type = FilterType::Bandpass;
             else
                 bad(join(fw, "type"), "expected \"lowpass\", \"highpass\" or \"bandpass\"");
             if (!f.contains("cutoff")) bad(fw, "needs a cutoff");
-            spec.cutoff = range(f, "cutoff", fw, 1000, 10, 20000);
-            spec.q = num(f, "q", fw, 1, 0.1, 100);
-            fx.filters.push_back(spec);
+            filter.cutoff = range(f, "cutoff", fw, 1000, 10, 20000);
+            filter.q = num(f, "q", fw, 1, 0.1, 100);
+            fx.filters.push_back(filter);
         }
     }
     fx.drive = num(obj, "drive", where, 0, 0, 100);
