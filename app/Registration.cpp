@@ -14,10 +14,7 @@ void registerAllTypes() {
     registerHostTypes();
     registerShellTypes();
     registerMenuTypes();
-    registerScreenTypes();
-    registerSnakeTypes();
-    registerLieTypes();
-    registerGunTypes();
+    registerGameTypes();
 }
 
 }  // namespace pb

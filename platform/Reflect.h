@@ -463,3 +463,7 @@ TypeBuilder<C> registerComponent(const char* name) {
 }
 
 }  // namespace pb
+
+// A game's registration function: the app calls one per folder under games/, in the list that
+// the build generates, after the runtime layer, the host bridge and the shell are registered.
+#define PB_REGISTER_GAME(name) void pbRegisterGame_##name()

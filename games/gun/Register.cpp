@@ -12,7 +12,7 @@
 
 using namespace pb;
 
-void registerGunTypes() {
+PB_REGISTER_GAME(gun) {
     static bool done = false;
     if (done) return;
     done = true;

@@ -4,7 +4,7 @@
 
 using namespace pb;
 
-void registerLieTypes() {
+PB_REGISTER_GAME(lie) {
     static bool done = false;
     if (done) return;
     done = true;

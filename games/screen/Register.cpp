@@ -5,7 +5,7 @@
 
 using namespace pb;
 
-void registerScreenTypes() {
+PB_REGISTER_GAME(screen) {
     static bool done = false;
     if (done) return;
     done = true;

@@ -5,7 +5,7 @@
 
 using namespace pb;
 
-void registerSnakeTypes() {
+PB_REGISTER_GAME(snake) {
     static bool done = false;
     if (done) return;
     done = true;
