@@ -165,29 +165,9 @@ void PrankPanel::onTap() {
 }
 
 void registerPrankPanelType() {
-    using P = PrankPanel;
-    pb::registerComponent<P, PanelBase>("PrankPanel")
-        .field("levelIndex", &P::levelIndex)
-        .field("imgSprites", &P::imgSprites)
-        .field("levelImg", &P::levelImg)
-        .field("nextBtn", &P::nextBtn)
-        .field("lastBtn", &P::lastBtn)
-        .field("returnBtn", &P::returnBtn)
-        .field("startBtn", &P::startBtn)
-        .field("timeList", &P::timeList)
-        .field("isTouchMode", &P::isTouchMode)
-        .field("waitTime", &P::waitTime)
-        .field("timeText", &P::timeText)
-        .field("touchToggle", &P::touchToggle)
-        .field("waitTimeToggle", &P::waitTimeToggle)
-        .field("playUIs", &P::playUIs)
-        .field("brokenFade", &P::brokenFade)
-        .field("doubleClickTime", &P::doubleClickTime)
-        .field("waitBroken", &P::waitBroken)
-        .field("waitIndex", &P::waitIndex)
-        .field("isBroken", &P::isBroken)
-        .op("ChangeTouchMode", &P::ChangeTouchMode)
-        .op("ChangeWaitTimeMode", &P::ChangeWaitTimeMode)
-        .op("ListSwtich", &P::ListSwtich)
-        .op("ChangeTimeNum", &P::ChangeTimeNum);
+    PB_COMPONENT(PrankPanel, PanelBase)
+        .PB_FIELDS(levelIndex, imgSprites, levelImg, nextBtn, lastBtn, returnBtn, startBtn,
+                   timeList, isTouchMode, waitTime, timeText, touchToggle, waitTimeToggle, playUIs,
+                   brokenFade, doubleClickTime, waitBroken, waitIndex, isBroken)
+        .PB_OPS(ChangeTouchMode, ChangeWaitTimeMode, ListSwtich, ChangeTimeNum);
 }
