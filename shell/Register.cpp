@@ -3,13 +3,19 @@
 #include "Reflect.h"
 #include "shell/AnimPlayer.h"
 #include "shell/AudioManager.h"
+#include "shell/ButtonSE.h"
 #include "shell/CoinPanel.h"
+#include "shell/FindChildrenByType.h"
+#include "shell/FindTouchUI.h"
 #include "shell/GameManager.h"
 #include "shell/MainMenuBase.h"
+#include "shell/MusicManager.h"
 #include "shell/PanelBase.h"
 #include "shell/PanelManager.h"
 #include "shell/PanelType.h"
 #include "shell/PrankPanel.h"
+#include "shell/ToggleLisnerer.h"
+#include "shell/effectTets.h"
 
 using namespace pb;
 
@@ -64,4 +70,20 @@ void registerShellTypes() {
                    lightSaberMenuPanel, gunMenuPanel, gunGamePanel, smokeMenuPanel, smokeGamePanel)
         .PB_OVERLOAD(OpenPanel, void(PanelType))
         .PB_OVERLOAD(OpenPanel, void(PanelType, int));
+
+    PB_COMPONENT(ButtonSE).PB_FIELDS(buttonSE).PB_OPS(ButtonOn);
+
+    PB_COMPONENT(ToggleLisnerer)
+        .PB_FIELDS(another, thisToggle, on_Img)
+        .PB_OVERLOAD(ToggleClick, bool())
+        .PB_OVERLOAD(ToggleClick, void(bool));
+
+    PB_COMPONENT(MusicManager).PB_FIELDS(music_on, music_off).PB_OPS(setMusic);
+
+    PB_STRUCT(RaycastResult).PB_MEMBERS(node);
+    PB_COMPONENT(FindTouchUI).PB_FIELDS(list).PB_OPS(ClickUI, FindFirstRaycast);
+
+    PB_COMPONENT(FindChildrenByType).PB_OPS(FindAllChildren);
+
+    PB_COMPONENT(effectTets).PB_FIELDS(ef);
 }

@@ -1,4 +1,5 @@
 // Registers the gun simulator's components and enumerations with the type registry.
+#include "AmmoIcon.h"
 #include "GunController.h"
 #include "GunEnums.h"
 #include "GunGamePanel.h"
@@ -17,6 +18,8 @@ PB_REGISTER_GAME(gun) {
                           {{"能量枪", 0}, {"重型机枪", 1}, {"重型突击步枪", 2}, {"步枪MMA", 3}});
     registerEnum<GunShootType>("GunShootType", {{"单发枪", 0}, {"二连发枪", 1}});
     registerEnum<ShootMode>("ShootMode", {{"单发模式", 0}, {"连发模式", 1}});
+
+    PB_COMPONENT(AmmoIcon).PB_FIELDS(panel, image, sprites);
 
     PB_COMPONENT(Gun_MenuItem)
         .PB_REQUIRED(itemBG_Img, itemBtn)
