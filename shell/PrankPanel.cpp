@@ -24,16 +24,6 @@ void showMarks(pb::Toggle* selected, pb::Toggle* other) {
     if (other) other->interactable = true;
 }
 
-// Counts a seconds field down by dt, keeping the sum in double precision. Float steps of 1/60 s
-// drift: a 3 s countdown would end a frame after its 3 s have passed, and the 0.2 s double-tap
-// window would stay open a frame past the 0.2 s wait of BrokenScreen. A value written to the
-// field from outside is taken up as it is.
-void countDown(float& field, double& left, float dt) {
-    if (float(left) != field) left = field;
-    left -= dt;
-    field = float(left);
-}
-
 }  // namespace
 
 void PrankPanel::clickSound() {
@@ -105,10 +95,18 @@ pb::Routine PrankPanel::BrokenScreen() {
 }
 
 void PrankPanel::update(float dt) {
-    if (doubleClickTime > 0) countDown(doubleClickTime, doubleClickLeft_, dt);
+    // Counted exactly to the frame: the 0.2 s double-tap window closes in the frame the 0.2 s
+    // wait of BrokenScreen ends, and a 3 s countdown triggers in the frame 3 s have passed.
+    if (doubleClickTime > 0) {
+        doubleClick_.follow(doubleClickTime);
+        doubleClick_.tick(dt);
+        doubleClickTime = doubleClick_.left();
+    }
     if (waitIndex > 0) {
-        countDown(waitIndex, waitLeft_, dt);
-        if (waitIndex <= 0 && waitBroken && !isBroken) trigger();
+        wait_.follow(waitIndex);
+        const bool expired = wait_.tick(dt);
+        waitIndex = wait_.left();
+        if (expired && waitBroken && !isBroken) trigger();
     }
 }
 
