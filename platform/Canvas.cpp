@@ -18,7 +18,8 @@ void Canvas::fitToScreen(glm::vec2 screen) {
     n->anchorMin = n->anchorMax = n->pivot = {0.5f, 0.5f};
     n->sizeDelta = screen / scale_;
     n->setLocalRotation(glm::quat(1, 0, 0, 0));
-    n->setLocalScale({units(), units(), 1.f});
+    // Uniform, z included: a child turned about x or y keeps its true size on screen.
+    n->setLocalScale(glm::vec3(units()));
     glm::vec2 centre = screenToWorld(screen * 0.5f);
     n->setWorldPosition({centre.x, centre.y, 0.f});
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Node.h"
+#include "shell/AnimPlayer.h"
 
 void BlastEffect::onEnable() {
     time_ = 0;
@@ -37,4 +38,8 @@ void BlastEffect::apply() {
                   amp * std::cos(time_ * 59.f) * std::sin(time_ * 17.f + 1.f)};
     }
     node()->setAnchoredPosition(rest_ + offset);
+    if (tapHint) {
+        const AnimPlayer* anim = getComponent<AnimPlayer>();
+        tapHint->setActive(anim && anim->animComplete);
+    }
 }

@@ -1,5 +1,6 @@
 // The explosion's own punch, on the explosion node: a white flash that fades and a shake of the
-// node that dies away, both restarting each time the node is shown.
+// node that dies away, both restarting each time the node is shown, and a hint to tap once the
+// frame animation on the same node has played.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -13,6 +14,7 @@ class BlastEffect : public pb::Component {
     float flashTime = 0.35f;
     float shakeTime = 0.8f;
     float shakeAmplitude = 40.f;  // canvas units at the start of the shake
+    pb::Node* tapHint = nullptr;  // shown once the explosion has played
 
     void onEnable() override;
     void onDisable() override;

@@ -60,5 +60,6 @@ PB_REGISTER_GAME(bomb) {
         .field("flash", &BlastEffect::flash)
         .field("flashTime", &BlastEffect::flashTime)
         .field("shakeTime", &BlastEffect::shakeTime)
-        .field("shakeAmplitude", &BlastEffect::shakeAmplitude);
+        .field("shakeAmplitude", &BlastEffect::shakeAmplitude)
+        .field("tapHint", &BlastEffect::tapHint);
 }
