@@ -16,6 +16,7 @@
 #include "shell/AudioManager.h"
 #include "shell/GameManager.h"
 #include "shell/PanelManager.h"
+#include "shell/ShakePulse.h"
 
 namespace {
 
@@ -186,6 +187,7 @@ void GunGamePanel::Shoot() {
             break;
     }
     if (clip) AudioManager::instance->PlayVoiceByClip(clip, thisSource, false);
+    shakePulse(45);  // a kick per shot
     ChangeMagazine(magazineNum - 1);
 }
 
