@@ -15,6 +15,7 @@
 #include "shell/AudioManager.h"
 #include "shell/Choosers.h"
 #include "shell/PanelManager.h"
+#include "shell/ShakePulse.h"
 
 namespace {
 
@@ -175,6 +176,7 @@ void GunGamePanel::Shoot() {
             break;
     }
     if (clip) AudioManager::instance->PlayVoiceByClip(clip, thisSource, false);
+    shakePulse(45);  // a kick per shot
     ChangeMagazine(magazineNum - 1);
 }
 
