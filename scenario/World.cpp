@@ -39,6 +39,7 @@ void Run::resetWorld() {
     Vibration::clear();
     EventSystem::get().reset();
     Platform::resetQuit();
+    Platform::enterForeground();
     Platform::setRunning(RunningPlatform::Desktop);
     Platform::setActivity(nullptr);
     e.input = Input{};
