@@ -13,6 +13,7 @@
 #include "Canvas.h"
 #include "Input.h"
 #include "Log.h"
+#include "Platform.h"
 #include "Prefs.h"
 #include "Random.h"
 #include "Renderer.h"
@@ -322,9 +323,21 @@ void keyLine(Run& run, const Line& line, Cursor& c) {
     std::string name = c.word("a key name");
     c.end();
     Key k{};
-    if (!keyFromName(name, k)) throw LineError{"Delete, G, K, S or A", "\"" + name + "\""};
+    if (!keyFromName(name, k)) throw LineError{"Delete, G, K, S, A or Back", "\"" + name + "\""};
     run.input().keysDown.insert(k);
     run.frame(line);
+}
+
+// The app leaving the screen and coming back, as the phone's home key and the task switcher do:
+// no frame runs while it is away.
+void backgroundLine(Run&, const Line&, Cursor& c) {
+    c.end();
+    Platform::enterBackground();
+}
+
+void foregroundLine(Run&, const Line&, Cursor& c) {
+    c.end();
+    Platform::enterForeground();
 }
 
 void clickLine(Run&, const Line&, Cursor& c) {
@@ -541,6 +554,8 @@ const std::vector<Command>& commands() {
         {"pointer", false, "pointer down X Y | move X Y | up", pointerLine},
         {"key", false, "key NAME", keyLine},
         {"click", false, "click REF", clickLine},
+        {"background", false, "background", backgroundLine},
+        {"foreground", false, "foreground", foregroundLine},
         // Direct
         {"call", false, "call REF.OPERATION [ARG...]", callLine},
         {"open", false, "open PANEL [INDEX]", openLine},

@@ -36,6 +36,7 @@ void Run::resetWorld() {
     Audio::clearOneShots();
     EventSystem::get().reset();
     Platform::resetQuit();
+    Platform::enterForeground();
     Platform::setRunning(RunningPlatform::Desktop);
     Platform::setActivity(nullptr);
     e.input = Input{};
