@@ -1,5 +1,5 @@
 // General-format float text: shortest round-trip digits, then fixed or scientific notation.
-#include "GeneralFormat.h"
+#include "shell/GeneralFormat.h"
 
 #include <charconv>
 #include <cmath>
@@ -50,7 +50,7 @@ std::string generalFormat(float value) {
         }
         out += exponent < 0 ? "E-" : "E+";
         std::string ex = std::to_string(std::abs(exponent));
-        if (ex.size() < 2) ex.insert(0, "0");
+        if (ex.size() < 2) ex = "0" + ex;
         return out + ex;
     }
     if (scale <= 0) {
