@@ -1,5 +1,5 @@
 // Tokens, references and values of scenario lines.
-#include "ScenarioSyntax.h"
+#include "scenario/Syntax.h"
 
 #include <fmt/format.h>
 

@@ -1,49 +1,20 @@
 // Resolving scenario references through the type registry and the live tree.
-#include "ScenarioRefs.h"
+#include "scenario/Refs.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
-#include <glm/vec4.hpp>
 
 #include "Asset.h"
 #include "AudioSource.h"
-#include "Button.h"
-#include "ClipAnimation.h"
 #include "Engine.h"
-#include "Image.h"
 #include "Log.h"
-#include "Slider.h"
 #include "StateMachine.h"
-#include "Text.h"
-#include "Toggle.h"
+#include "scenario/Properties.h"
 
 namespace pb::scn {
 
 namespace {
-
-// ---- properties as Refs with a getter and a setter ---------------------------------------------
-
-template <class T>
-Ref property(std::function<T()> get, std::function<void(T)> set = {}) {
-    const TypeInfo* t = &typeOf<T>();
-    std::function<void(const Value&)> setter;
-    if (set)
-        setter = [set, t](const Value& v) {
-            T x{};
-            t->set(&x, v);
-            set(x);
-        };
-    else
-        setter = [](const Value&) { throw ReflectError("this property is read-only"); };
-    return Ref(
-        t,
-        [get, t] {
-            T v = get();
-            return t->get(&v);
-        },
-        std::move(setter));
-}
 
 bool isVectorKind(TypeInfo::Kind k) {
     return k == TypeInfo::Kind::Vec2 || k == TypeInfo::Kind::Vec3 || k == TypeInfo::Kind::Color;
@@ -91,146 +62,6 @@ Ref vectorMember(const Ref& parent, int i) {
 std::string nodeLabel(const Node* n) {
     std::string p = n->path();
     return p.empty() ? n->name : p;
-}
-
-bool nodeProperty(Node* n, const std::string& name, Resolved& out) {
-    out.kind = Resolved::Kind::Value;
-    out.angular = false;
-    out.flatRect = false;
-    if (name == "position")
-        out.ref = property<glm::vec3>([n] { return n->localPosition(); },
-                                      [n](glm::vec3 p) { n->setLocalPosition(p); });
-    else if (name == "worldPosition")
-        out.ref = property<glm::vec3>([n] { return n->worldPosition(); },
-                                      [n](glm::vec3 p) { n->setWorldPosition(p); });
-    else if (name == "rotation") {
-        out.ref = property<glm::vec3>([n] { return n->localEuler(); },
-                                      [n](glm::vec3 e) { n->setLocalEuler(e); });
-        out.angular = true;
-    } else if (name == "worldRotation") {
-        out.ref = property<glm::vec3>([n] { return n->worldEuler(); });
-        out.angular = true;
-    } else if (name == "scale")
-        out.ref = property<glm::vec3>([n] { return n->localScale(); },
-                                      [n](glm::vec3 s) { n->setLocalScale(s); });
-    else if (name == "size") {
-        // Setting the size moves the size delta by the difference, whatever the anchors stretch.
-        out.ref = property<glm::vec2>([n] { return n->rectSize(); },
-                                      [n](glm::vec2 s) { n->sizeDelta += s - n->rectSize(); });
-        out.flatRect = true;
-    } else if (name == "anchoredPosition")
-        out.ref = property<glm::vec2>([n] { return n->anchoredPosition(); },
-                                      [n](glm::vec2 p) { n->setAnchoredPosition(p); });
-    else if (name == "active")
-        out.ref =
-            property<bool>([n] { return n->activeSelf(); }, [n](bool on) { n->setActive(on); });
-    else if (name == "name")
-        out.ref = property<std::string>([n] { return n->name; },
-                                        [n](std::string s) { n->name = std::move(s); });
-    else if (name == "childCount")
-        out.ref = property<int>([n] { return n->childCount(); });
-    else
-        return false;
-    return true;
-}
-
-// Properties of the runtime's own components, for those the registry does not list.
-bool componentProperty(Component* c, const std::string& name, Ref& out) {
-    if (name == "enabled") {
-        out = property<bool>([c] { return c->enabled(); }, [c](bool on) { c->setEnabled(on); });
-        return true;
-    }
-    if (auto* img = dynamic_cast<Image*>(c)) {
-        if (name == "alpha") {
-            out = property<float>([img] { return img->color.a; },
-                                  [img](float a) { img->color.a = a; });
-            return true;
-        }
-        if (name == "fill") {
-            out = property<float>([img] { return img->fillAmount; },
-                                  [img](float f) { img->fillAmount = f; });
-            return true;
-        }
-        if (name == "sprite") {
-            out = property<Picture*>([img] { return img->sprite; },
-                                     [img](Picture* p) { img->sprite = p; });
-            return true;
-        }
-    }
-    if (auto* t = dynamic_cast<Text*>(c)) {
-        if (name == "text") {
-            out = property<std::string>([t] { return t->text; },
-                                        [t](std::string s) { t->text = std::move(s); });
-            return true;
-        }
-    }
-    if (auto* b = dynamic_cast<Button*>(c)) {
-        if (name == "interactable") {
-            out = property<bool>([b] { return b->interactable; },
-                                 [b](bool on) { b->interactable = on; });
-            return true;
-        }
-    }
-    if (auto* t = dynamic_cast<Toggle*>(c)) {
-        if (name == "interactable") {
-            out = property<bool>([t] { return t->interactable; },
-                                 [t](bool on) { t->interactable = on; });
-            return true;
-        }
-        if (name == "isOn") {
-            out = property<bool>([t] { return t->isOn; }, [t](bool on) { t->setIsOn(on); });
-            return true;
-        }
-    }
-    if (auto* s = dynamic_cast<Slider*>(c)) {
-        if (name == "interactable") {
-            out = property<bool>([s] { return s->interactable; },
-                                 [s](bool on) { s->interactable = on; });
-            return true;
-        }
-        if (name == "value") {
-            out = property<float>([s] { return s->value; }, [s](float v) { s->setValue(v); });
-            return true;
-        }
-    }
-    if (auto* a = dynamic_cast<AudioSource*>(c)) {
-        if (name == "clip") {
-            out = property<AudioClip*>([a] { return a->clip; }, [a](AudioClip* k) { a->clip = k; });
-            return true;
-        }
-        if (name == "volume") {
-            out = property<float>([a] { return a->volume; }, [a](float v) { a->setVolume(v); });
-            return true;
-        }
-        if (name == "loop") {
-            out = property<bool>([a] { return a->loop(); }, [a](bool on) { a->setLoop(on); });
-            return true;
-        }
-        if (name == "playing") {
-            out = property<bool>([a] { return a->isPlaying(); });
-            return true;
-        }
-    }
-    if (auto* anim = dynamic_cast<ClipAnimation*>(c)) {
-        if (name == "playing") {
-            out = property<std::string>([anim] { return anim->playingClip(); },
-                                        [anim](std::string clip) {
-                                            if (clip.empty())
-                                                anim->stop();
-                                            else if (!anim->play(clip))
-                                                throw ReflectError("no clip named " + clip);
-                                        });
-            return true;
-        }
-    }
-    if (auto* sm = dynamic_cast<StateMachine*>(c)) {
-        if (name == "state") {
-            out = property<std::string>([sm] { return sm->state(); },
-                                        [sm](std::string s) { sm->enter(s); });
-            return true;
-        }
-    }
-    return false;
 }
 
 void walkLive(Node* n, const std::function<void(Node&)>& f) {
@@ -310,7 +141,11 @@ class Walker {
             }
             cur.kind = Resolved::Kind::Component;
         }
+        // The text is set once at the end: copied at every step, a long reference would cost
+        // time quadratic in its length.
+        cur.text.clear();
         for (i_ = 0; i_ < r_.steps.size(); ++i_) step(cur, r_.steps[i_]);
+        cur.text = r_.text;
         return cur;
     }
 
@@ -324,25 +159,25 @@ class Walker {
                 index(cur, s.name);
                 break;
             case RefStep::Kind::Child: {
-                Node* n = nodeOf(cur);
+                Node* n = nodeAt(cur);
                 Node* c = n->child(s.number);
                 if (!c)
                     throw ResolveError(fmt::format("\"{}\" has {} children, no child {}",
                                                    nodeLabel(n), n->childCount(), s.number));
-                cur = Resolved{Resolved::Kind::Node, c, nullptr, {}, false, cur.text};
+                cur = Resolved{Resolved::Kind::Node, c, nullptr, {}, false, {}};
                 break;
             }
             case RefStep::Kind::Component: {
                 const ComponentType& t = componentType(s.name);
-                Node* n = nodeOf(cur);
+                Node* n = nodeAt(cur);
                 Component* c = findOnNode(n, t);
                 if (!c) throw ResolveError(fmt::format("no {} on \"{}\"", s.name, nodeLabel(n)));
-                cur = Resolved{Resolved::Kind::Component, nullptr, c, {}, false, cur.text};
+                cur = Resolved{Resolved::Kind::Component, nullptr, c, {}, false, {}};
                 break;
             }
             case RefStep::Kind::Subtree: {
                 const ComponentType& t = componentType(s.name);
-                Node* n = nodeOf(cur);
+                Node* n = nodeAt(cur);
                 Component* found = nullptr;
                 walkLive(n, [&](Node& m) {
                     if (!found) found = findOnNode(&m, t);
@@ -350,7 +185,7 @@ class Walker {
                 if (!found)
                     throw ResolveError(
                         fmt::format("no {} in the subtree of \"{}\"", s.name, nodeLabel(n)));
-                cur = Resolved{Resolved::Kind::Component, nullptr, found, {}, false, cur.text};
+                cur = Resolved{Resolved::Kind::Component, nullptr, found, {}, false, {}};
                 break;
             }
         }
@@ -363,9 +198,9 @@ class Walker {
         Object* o = cur.ref.get().toObject();
         if (!o) throw ResolveError(fmt::format("{} is null", upTo()));
         if (auto* n = dynamic_cast<Node*>(o)) {
-            cur = Resolved{Resolved::Kind::Node, n, nullptr, {}, false, cur.text};
+            cur = Resolved{Resolved::Kind::Node, n, nullptr, {}, false, {}};
         } else if (auto* c = dynamic_cast<Component*>(o)) {
-            cur = Resolved{Resolved::Kind::Component, nullptr, c, {}, false, cur.text};
+            cur = Resolved{Resolved::Kind::Component, nullptr, c, {}, false, {}};
         } else {
             throw ResolveError(
                 fmt::format("{} is {}, which has no fields", upTo(), describeObject(o)));
@@ -449,7 +284,6 @@ class Walker {
                     return;
                 }
             Resolved np;
-            np.text = cur.text;
             if (nodeProperty(c->node(), name, np)) {
                 cur = std::move(np);
                 return;
@@ -458,7 +292,6 @@ class Walker {
                 fmt::format("{} has no field or property {}", ct ? ct->name : c->typeName(), name));
         }
         Resolved np;
-        np.text = cur.text;
         if (!nodeProperty(cur.node, name, np))
             throw ResolveError(fmt::format(
                 "a node has no property {} (for a component's field write :Type.{})", name, name));
@@ -493,6 +326,17 @@ class Walker {
             throw ResolveError(fmt::format("{} is a {}, not a list or map", upTo(), kindName(t)));
         }
         cur.angular = false;
+    }
+
+    // nodeOf, with the reference's text in its message only when there is one to give.
+    Node* nodeAt(const Resolved& cur) const {
+        try {
+            return nodeOf(cur);
+        } catch (const ResolveError&) {
+            Resolved named = cur;
+            named.text = r_.text;
+            return nodeOf(named);
+        }
     }
 
     // The reference text up to the current step, for messages.

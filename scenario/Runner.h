@@ -1,6 +1,7 @@
 // Runs scenario files headless and deterministically: a fresh engine, store, log, tweens and
 // audio state for each file, fixed frame time, simulated input and a simulated host. Every line
-// runs; every failure is reported with its line, what was expected and what was seen.
+// runs; every failure is reported with its line, what was expected and what was seen. The
+// language's commands are in Commands.cpp, its checks in Checks.cpp (see Run.h to add one).
 #pragma once
 
 #include <iosfwd>
@@ -56,10 +57,8 @@ class Runner {
 // "FILE:LINE: TEXT" then "  expected: ..." and "  seen: ..." for each failure.
 void printReport(const FileReport& r, std::ostream& out);
 
-// Runs each file, prints its failures and the closing line "N passed, N failed" (files); gives
-// the exit status: 0 only when every file passed.
-int runScenarioFiles(const std::vector<std::string>& files, const Options& o, std::ostream& out);
-// The same with a runner of the caller's, on a runtime the caller has set up.
+// Runs each file on a runtime the caller has set up, prints its failures and the closing line
+// "N passed, N failed" (files); gives the exit status: 0 only when every file passed.
 int runFiles(Runner& runner, const std::vector<std::string>& files, std::ostream& out);
 
 }  // namespace pb::scn

@@ -1,5 +1,5 @@
 // Records host calls and answers them from the scenario's script.
-#include "SimulatedHost.h"
+#include "scenario/SimulatedHost.h"
 
 namespace pb {
 

@@ -9,8 +9,8 @@
 
 #include "Component.h"
 #include "Reflect.h"
-#include "ScenarioSyntax.h"
 #include "Value.h"
+#include "scenario/Syntax.h"
 
 namespace pb::scn {
 
