@@ -9,6 +9,7 @@
 #include "host/Constant.h"
 #include "shell/AudioManager.h"
 #include "shell/PanelManager.h"
+#include "shell/ShakePulse.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ void BoomGamePanel::blowUp() {
     explode->node()->setActive(true);
     bombs[std::size_t(levelIndex)]->TimeOut();
     AudioManager::instance->PlayVoiceByClip(boomClip, false);
+    shakePulse(600);  // the blast shakes the phone
     startRoutine(WaitTimePlayVedio());
     startCutDown = false;
 }
