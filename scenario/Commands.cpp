@@ -18,6 +18,7 @@
 #include "Random.h"
 #include "Renderer.h"
 #include "Toggle.h"
+#include "Vibration.h"
 #include "scenario/Run.h"
 
 namespace pb::scn {
@@ -513,6 +514,11 @@ void clearAudioLine(Run& run, const Line&, Cursor& c) {
     run.shotMark = Audio::oneShots().size();
 }
 
+void clearVibrationLine(Run&, const Line&, Cursor& c) {
+    c.end();
+    Vibration::clear();
+}
+
 void screenshotLine(Run& run, const Line&, Cursor& c) {
     std::string file = c.text("a file name");
     c.end();
@@ -566,6 +572,7 @@ const std::vector<Command>& commands() {
         {"clear-log", false, "clear-log", clearLogLine},
         {"clear-host", false, "clear-host", clearHostLine},
         {"clear-audio", false, "clear-audio", clearAudioLine},
+        {"clear-vibration", false, "clear-vibration", clearVibrationLine},
         {"screenshot", false, "screenshot FILE", screenshotLine},
     };
     return table;

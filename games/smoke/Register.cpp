@@ -1,6 +1,8 @@
 // Registers the smoking simulator's components and enumerations with the type registry.
 #include "Reflect.h"
 #include "SmokeClick.h"
+#include "SmokeDrawLook.h"
+#include "SmokeEmberGlow.h"
 #include "SmokeEnums.h"
 #include "SmokeGamePanel.h"
 #include "SmokeItem.h"
@@ -128,6 +130,21 @@ PB_REGISTER_GAME(smoke) {
 
     registerComponent<SmokeModeLocks>("SmokeModeLocks")
         .field("lockMarks", &SmokeModeLocks::lockMarks);
+    registerComponent<SmokeDrawLook>("SmokeDrawLook")
+        .field("panel", &SmokeDrawLook::panel)
+        .field("glow", &SmokeDrawLook::glow)
+        .field("caption", &SmokeDrawLook::caption)
+        .field("idleText", &SmokeDrawLook::idleText)
+        .field("drawText", &SmokeDrawLook::drawText)
+        .field("breathText", &SmokeDrawLook::breathText)
+        .field("pressedScale", &SmokeDrawLook::pressedScale);
+    registerComponent<SmokeEmberGlow>("SmokeEmberGlow")
+        .field("panel", &SmokeEmberGlow::panel)
+        .field("tips", &SmokeEmberGlow::tips)
+        .field("restAlpha", &SmokeEmberGlow::restAlpha)
+        .field("drawAlpha", &SmokeEmberGlow::drawAlpha)
+        .field("flickerRate", &SmokeEmberGlow::flickerRate)
+        .field("image", &SmokeEmberGlow::image);
     registerComponent<SmokeClick>("SmokeClick").op("Click", &SmokeClick::Click);
     registerComponent<SmokeOfferPreview>("SmokeOfferPreview")
         .field("panel", &SmokeOfferPreview::panel)
