@@ -6,6 +6,7 @@
 #include "SmokeEnums.h"
 #include "SmokeGamePanel.h"
 #include "SmokeItem.h"
+#include "SmokeMarkLook.h"
 #include "SmokeMenuPanel.h"
 #include "SmokeModeLocks.h"
 #include "SmokeOfferPreview.h"
@@ -145,6 +146,12 @@ PB_REGISTER_GAME(smoke) {
         .field("drawAlpha", &SmokeEmberGlow::drawAlpha)
         .field("flickerRate", &SmokeEmberGlow::flickerRate)
         .field("image", &SmokeEmberGlow::image);
+    registerComponent<SmokeMarkLook>("SmokeMarkLook")
+        .field("panel", &SmokeMarkLook::panel)
+        .field("waitColor", &SmokeMarkLook::waitColor)
+        .field("readyColor", &SmokeMarkLook::readyColor)
+        .field("readyScale", &SmokeMarkLook::readyScale)
+        .field("image", &SmokeMarkLook::image);
     registerComponent<SmokeClick>("SmokeClick").op("Click", &SmokeClick::Click);
     registerComponent<SmokeOfferPreview>("SmokeOfferPreview")
         .field("panel", &SmokeOfferPreview::panel)
