@@ -1,6 +1,7 @@
 // Shared start-up of the window, the headless tour, screenshots and the scenario driver.
 #include "Startup.h"
 
+#include <SDL.h>
 #include <fmt/format.h>
 
 #include <cstdlib>
@@ -19,6 +20,34 @@ namespace pb::app {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Where the layout and the generated sounds are: $PRANKBOX_DATA (a folder holding layout/ and
+// generated/), else share/prankbox beside the executable's folder, as `cmake --install` lays it
+// out and as the build tree mirrors it. The folders the build was made from come last, so that a
+// binary copied out of its tree still finds them on the machine that built it.
+std::pair<std::string, std::string> dataRoots() {
+    auto holdsLayout = [](const fs::path& dir) {
+        std::error_code ec;
+        return fs::is_regular_file(dir / "layout" / "stages" / "main.json", ec);
+    };
+    if (const char* d = std::getenv("PRANKBOX_DATA"); d && *d) {
+        if (!holdsLayout(d))
+            fmt::print(stderr, "prankbox: PRANKBOX_DATA={} holds no layout/stages/main.json\n", d);
+        return {(fs::path(d) / "layout").string(), (fs::path(d) / "generated").string()};
+    }
+    if (char* base = SDL_GetBasePath()) {
+        const fs::path share = fs::path(base) / ".." / "share" / "prankbox";
+        SDL_free(base);
+        if (holdsLayout(share))
+            return {(share / "layout").lexically_normal().string(),
+                    (share / "generated").lexically_normal().string()};
+    }
+    return {PRANKBOX_LAYOUT_DIR, PRANKBOX_GENERATED_DIR};
+}
+
+}  // namespace
+
 void initRuntime(bool headless) {
     static bool done = false;
     if (done) return;
@@ -30,36 +59,23 @@ void initRuntime(bool headless) {
     }
     if (!Audio::init(headless)) fmt::print(stderr, "prankbox: no audio device, running silent\n");
     Vibration::init(headless);
-    Resources::setRoots(PRANKBOX_LAYOUT_DIR, PRANKBOX_GENERATED_DIR);
+    auto [layout, generated] = dataRoots();
+    Log::log("data: " + layout + ", " + generated);
+    Resources::setRoots(layout, generated);
     registerAllTypes();
     installStageBuilder();
     installHostDelivery();
 }
 
 void installHostDelivery() {
-    Engine::get().setHostTargetResolver([](const HostMessage& m) {
-        std::string why;
-        if (deliverToNode(m, &why)) return true;
-        Log::warning(
-            fmt::format("host message {}.{} not delivered: {}", m.target, m.operation, why));
-        return false;
-    });
+    // The engine's own delivery by node name, which leaves a warning when nothing takes it.
+    Engine::get().setHostTargetResolver({});
 }
 
-std::unique_ptr<Node> buildStage(const std::string& nameOrFile, const std::string& baseDir) {
+std::unique_ptr<Node> buildStage(const std::string& nameOrFile) {
     if (!nameOrFile.ends_with(".json")) return Layout::loadStage(nameOrFile);
-    fs::path p(nameOrFile);
-    std::vector<fs::path> candidates;
-    if (p.is_absolute()) {
-        candidates.push_back(p);
-    } else {
-        if (!baseDir.empty()) candidates.push_back(fs::path(baseDir) / p);
-        candidates.push_back(p);
-    }
-    for (const auto& c : candidates) {
-        std::error_code ec;
-        if (fs::is_regular_file(c, ec)) return Layout::loadFile(c.string());
-    }
+    std::error_code ec;
+    if (fs::is_regular_file(nameOrFile, ec)) return Layout::loadFile(nameOrFile);
     throw LayoutErrors({fmt::format("{}: no such stage file", nameOrFile)});
 }
 
@@ -78,42 +94,6 @@ bool loadFirstStage(const std::string& stage, std::ostream& err) {
         err << "prankbox: stage " << stage << ": " << e.what() << "\n";
     }
     return false;
-}
-
-Node* findNodeByName(Node* root, std::string_view name) {
-    if (!root) return nullptr;
-    Node* found = nullptr;
-    root->visit([&](Node& n) {
-        if (!found && !n.destroyed() && n.name == name) found = &n;
-    });
-    return found;
-}
-
-bool callOnFirstComponent(Node* node, const std::string& op, std::string* why) {
-    for (const auto& c : node->components()) {
-        const ComponentType* t = c->componentType();
-        if (!t || !t->op(op, 0)) continue;
-        try {
-            t->call(c.get(), op, {});
-        } catch (const ReflectError& e) {
-            if (why) *why = fmt::format("{}.{}: {}", t->name, op, e.what());
-            return false;
-        }
-        return true;
-    }
-    if (why)
-        *why = fmt::format("no component on node \"{}\" has an operation {} without arguments",
-                           node->name, op);
-    return false;
-}
-
-bool deliverToNode(const HostMessage& m, std::string* why) {
-    Node* n = findNodeByName(Engine::get().stage(), m.target);
-    if (!n) {
-        if (why) *why = fmt::format("no node named \"{}\" in the stage", m.target);
-        return false;
-    }
-    return callOnFirstComponent(n, m.operation, why);
 }
 
 }  // namespace pb::app

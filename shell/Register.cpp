@@ -3,6 +3,7 @@
 #include "Reflect.h"
 #include "shell/AnimPlayer.h"
 #include "shell/AudioManager.h"
+#include "shell/BackKey.h"
 #include "shell/ButtonSE.h"
 #include "shell/CoinPanel.h"
 #include "shell/FindChildrenByType.h"
@@ -21,6 +22,7 @@ using namespace pb;
 
 void registerShellTypes() {
     registerAnimPlayerType();
+    registerBackKeyType();
 
     registerEnum<PanelType>("PanelType", {{"MainMenuPanel", 0},
                                           {"ScreenMenuPanel", 1},

@@ -1,9 +1,12 @@
 // Registers the smoking simulator's components and enumerations with the type registry.
 #include "Reflect.h"
 #include "SmokeClick.h"
+#include "SmokeDrawLook.h"
+#include "SmokeEmberGlow.h"
 #include "SmokeEnums.h"
 #include "SmokeGamePanel.h"
 #include "SmokeItem.h"
+#include "SmokeMarkLook.h"
 #include "SmokeMenuPanel.h"
 #include "SmokeModeLocks.h"
 #include "SmokeOfferPreview.h"
@@ -57,4 +60,8 @@ PB_REGISTER_GAME(smoke) {
     PB_COMPONENT(SmokeModeLocks).PB_FIELDS(lockMarks);
     PB_COMPONENT(SmokeClick).PB_OPS(Click);
     PB_COMPONENT(SmokeOfferPreview).PB_FIELDS(panel, shapeSprites, image);
+    PB_COMPONENT(SmokeDrawLook)
+        .PB_FIELDS(panel, glow, caption, idleText, drawText, breathText, pressedScale);
+    PB_COMPONENT(SmokeEmberGlow).PB_FIELDS(panel, tips, restAlpha, drawAlpha, flickerRate, image);
+    PB_COMPONENT(SmokeMarkLook).PB_FIELDS(panel, waitColor, readyColor, readyScale, image);
 }
