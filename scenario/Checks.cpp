@@ -15,6 +15,7 @@
 #include "Prefs.h"
 #include "SpriteRenderer.h"
 #include "Text.h"
+#include "Vibration.h"
 #include "scenario/Run.h"
 
 namespace pb::scn {
@@ -132,6 +133,25 @@ Check checkQuit(Run&, Cursor&, const std::string&) {
                 bool q = Platform::quitRequested();
                 return outcome(q, "the application to quit",
                                q ? "quit requested" : "no quit requested");
+            }};
+}
+
+// Vibration pulses since the run began or the last clear-vibration.
+Check checkVibration(Run&, Cursor& c, const std::string& kind) {
+    std::optional<ValueExpr> count;
+    if (kind == "vibration") count = c.value("a count of pulses");
+    std::string what =
+        count ? fmt::format("{} vibration pulses", count->text) : std::string("no vibration pulse");
+    return {what, [count, what] {
+                const auto& pulses = Vibration::pulses();
+                std::vector<std::string> at;
+                for (const auto& p : pulses)
+                    at.push_back(fmt::format("{:.3f} s ({} ms)", p.time, p.ms));
+                std::string seen = pulses.empty() ? std::string("no pulses")
+                                                  : fmt::format("{} pulses, at {}", pulses.size(),
+                                                                fmt::join(at, ", "));
+                int expected = count ? integer(*count, "a count of pulses") : 0;
+                return outcome(int(pulses.size()) == expected, what, seen);
             }};
 }
 
@@ -607,6 +627,8 @@ const std::vector<CheckKind>& checkKinds() {
         {"no-oneshot", "no-oneshot CLIPREF", checkOneShot},
         {"quit", "quit", checkQuit},
         {"call", "call REF.OPERATION [ARG...] VALUE [~TOLERANCE]", checkCall},
+        {"vibration", "vibration N", checkVibration},
+        {"no-vibration", "no-vibration", checkVibration},
     };
     return table;
 }
