@@ -135,6 +135,10 @@ struct OpInfo {
     std::string name;
     std::vector<const TypeInfo*> params;
     std::function<Value(Component*, const std::vector<Value>&)> invoke;  // args already converted
+    const TypeInfo* result = nullptr;  // what it returns; nullptr for nothing
+    // Calls and keeps what it returned whole, for results a Value cannot hold (lists, maps),
+    // read through `result` (the scenario driver's `result`). Null for nothing.
+    std::function<std::shared_ptr<void>(Component*, const std::vector<Value>&)> invokeKeeping;
     bool hostCallback = false;  // the host side may call it by name
 };
 
@@ -436,6 +440,27 @@ Value invokeOp(R (C::*f)(A...), Component* c, const std::vector<Value>& args,
     }
 }
 
+template <class R, class C, class... A, std::size_t... I>
+std::shared_ptr<void> keepOp(R (C::*f)(A...), Component* c, const std::vector<Value>& args,
+                             std::index_sequence<I...>) {
+    C* self = static_cast<C*>(c);
+    using Kept = std::remove_cvref_t<R>;
+    if constexpr (std::is_void_v<R> || !std::is_move_constructible_v<Kept>) {
+        (self->*f)(fromValue<std::remove_cvref_t<A>>(args[I])...);
+        return nullptr;
+    } else {
+        return std::make_shared<Kept>((self->*f)(fromValue<std::remove_cvref_t<A>>(args[I])...));
+    }
+}
+
+template <class R>
+const TypeInfo* resultType() {
+    if constexpr (std::is_void_v<R>)
+        return nullptr;
+    else
+        return &typeOf<std::remove_cvref_t<R>>();
+}
+
 }  // namespace detail
 
 namespace detail {
@@ -534,6 +559,11 @@ class TypeBuilder {
                                  [g](Component* c, const std::vector<Value>& args) {
                                      return detail::invokeOp(g, c, args,
                                                              std::index_sequence_for<A...>{});
+                                 },
+                                 detail::resultType<R>(),
+                                 [g](Component* c, const std::vector<Value>& args) {
+                                     return detail::keepOp(g, c, args,
+                                                           std::index_sequence_for<A...>{});
                                  }});
         return *this;
     }

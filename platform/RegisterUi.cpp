@@ -42,7 +42,7 @@ void registerUiTypes() {
             "alpha", [](Text& t) { return t.color.a; }, [](Text& t, float a) { t.color.a = a; });
 
     PB_COMPONENT(Button)
-        .PB_FIELDS(interactable, pressedTint, onClick)
+        .PB_FIELDS(interactable, pressedTint, pressedScale, onClick)
         .property<bool>("pressed", [](Button& b) { return b.pressed; });
 
     PB_COMPONENT(Toggle)
@@ -57,7 +57,7 @@ void registerUiTypes() {
         .PB_FIELDS(horizontal, vertical)
         .property<bool>("dragging", [](ScrollContent& s) { return s.dragging; });
 
-    PB_COMPONENT(EventTrigger).PB_FIELDS(onPress, onRelease);
+    PB_COMPONENT(EventTrigger).PB_FIELDS(onPress, onRelease, pressedScale);
 }
 
 }  // namespace pb
