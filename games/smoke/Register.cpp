@@ -2,9 +2,11 @@
 #include "Reflect.h"
 #include "SmokeClick.h"
 #include "SmokeDrawLook.h"
+#include "SmokeEmberGlow.h"
 #include "SmokeEnums.h"
 #include "SmokeGamePanel.h"
 #include "SmokeItem.h"
+#include "SmokeMarkLook.h"
 #include "SmokeMenuPanel.h"
 #include "SmokeModeLocks.h"
 #include "SmokeOfferPreview.h"
@@ -137,6 +139,19 @@ PB_REGISTER_GAME(smoke) {
         .field("drawText", &SmokeDrawLook::drawText)
         .field("breathText", &SmokeDrawLook::breathText)
         .field("pressedScale", &SmokeDrawLook::pressedScale);
+    registerComponent<SmokeEmberGlow>("SmokeEmberGlow")
+        .field("panel", &SmokeEmberGlow::panel)
+        .field("tips", &SmokeEmberGlow::tips)
+        .field("restAlpha", &SmokeEmberGlow::restAlpha)
+        .field("drawAlpha", &SmokeEmberGlow::drawAlpha)
+        .field("flickerRate", &SmokeEmberGlow::flickerRate)
+        .field("image", &SmokeEmberGlow::image);
+    registerComponent<SmokeMarkLook>("SmokeMarkLook")
+        .field("panel", &SmokeMarkLook::panel)
+        .field("waitColor", &SmokeMarkLook::waitColor)
+        .field("readyColor", &SmokeMarkLook::readyColor)
+        .field("readyScale", &SmokeMarkLook::readyScale)
+        .field("image", &SmokeMarkLook::image);
     registerComponent<SmokeClick>("SmokeClick").op("Click", &SmokeClick::Click);
     registerComponent<SmokeOfferPreview>("SmokeOfferPreview")
         .field("panel", &SmokeOfferPreview::panel)
