@@ -83,7 +83,8 @@ void registerShellTypes() {
     PB_COMPONENT(MusicManager).PB_FIELDS(music_on, music_off).PB_OPS(setMusic);
 
     PB_STRUCT(RaycastResult).PB_MEMBERS(node);
-    PB_COMPONENT(FindTouchUI).PB_FIELDS(list).PB_OPS(ClickUI, FindFirstRaycast);
+    // FindFirstRaycast is not an operation: it takes hit results, which only code makes.
+    PB_COMPONENT(FindTouchUI).PB_FIELDS(list).PB_OPS(ClickUI);
 
     PB_COMPONENT(FindChildrenByType).PB_OPS(FindAllChildren);
 

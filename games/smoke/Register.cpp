@@ -62,6 +62,7 @@ PB_REGISTER_GAME(smoke) {
     PB_COMPONENT(SmokeOfferPreview).PB_FIELDS(panel, shapeSprites, image);
     PB_COMPONENT(SmokeDrawLook)
         .PB_FIELDS(panel, glow, caption, idleText, drawText, breathText, pressedScale);
-    PB_COMPONENT(SmokeEmberGlow).PB_FIELDS(panel, tips, restAlpha, drawAlpha, flickerRate, image);
+    PB_COMPONENT(SmokeEmberGlow)
+        .PB_FIELDS(panel, tips, tints, restAlpha, drawAlpha, flickerRate, image);
     PB_COMPONENT(SmokeMarkLook).PB_FIELDS(panel, waitColor, readyColor, readyScale, image);
 }
