@@ -5,6 +5,7 @@
 #include "shell/AudioManager.h"
 #include "shell/BackKey.h"
 #include "shell/ButtonSE.h"
+#include "shell/ClockText.h"
 #include "shell/CoinPanel.h"
 #include "shell/FindChildrenByType.h"
 #include "shell/FindTouchUI.h"
@@ -26,6 +27,7 @@ void registerShellTypes() {
     if (done) return;
     done = true;
     registerBackKeyType();
+    registerClockTextType();
 
     registerEnum<PanelType>("PanelType", {{"MainMenuPanel", 0},
                                           {"ScreenMenuPanel", 1},
