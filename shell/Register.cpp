@@ -5,6 +5,7 @@
 #include "shell/AudioManager.h"
 #include "shell/BackKey.h"
 #include "shell/ButtonSE.h"
+#include "shell/ChoiceViews.h"
 #include "shell/ClockText.h"
 #include "shell/CoinPanel.h"
 #include "shell/FindChildrenByType.h"
@@ -28,6 +29,7 @@ void registerShellTypes() {
     done = true;
     registerBackKeyType();
     registerClockTextType();
+    registerChoiceViewTypes();
 
     registerEnum<PanelType>("PanelType", {{"MainMenuPanel", 0},
                                           {"ScreenMenuPanel", 1},
