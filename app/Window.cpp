@@ -1,12 +1,14 @@
 // The desktop front end: a resizable portrait window, mouse and touch as the primary pointer,
 // the development keys, real frame time.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <iostream>
 #include <thread>
 
+#include "Asset.h"
 #include "Engine.h"
 #include "FrontEnd.h"
 #include "Layout.h"
@@ -67,6 +69,18 @@ bool devKey(SDL_Keycode k, Key& out) {
     }
 }
 
+// The window's icon: the app icon, rasterised from its picture.
+void setIcon(SDL_Window* window) {
+    const std::string file = Resources::layoutDir() + "/pictures/app_icon.svg";
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) return;
+    SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128);
+    SDL_RWclose(rw);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 // The display's refresh rate, 60 Hz when it does not say.
 int refreshRate(SDL_Window* window) {
     SDL_DisplayMode mode{};
@@ -82,6 +96,7 @@ int runWindow(const WindowOptions& o) {
     initRuntime(false);
     Renderer renderer;
     if (!renderer.openWindow(o.width, o.height, "Prankbox")) return kNoWindow;
+    setIcon(renderer.window());
     Prefs::get().open(o.prefsPath.empty() ? Prefs::defaultPath() : o.prefsPath);
 
     // A frame that looks like the one on screen is not drawn again: an idle menu costs little.

@@ -16,15 +16,19 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
 
+#include "Button.h"
 #include "Canvas.h"
 #include "Component.h"
 #include "DrawFill.h"
 #include "DrawSupport.h"
+#include "EventSystem.h"
+#include "EventTrigger.h"
 #include "Fonts.h"
 #include "Image.h"
 #include "Log.h"
@@ -626,9 +630,26 @@ struct DrawState {
 
     // Pre-order over shown nodes; `view` turns world units into screen pixels (the root
     // canvas's world scale).
+    // A held button or pad is drawn a little smaller about its centre, the moment the finger
+    // lands; only the picture changes, the node's own scale is left to the game.
+    static float pressScale(const Node& n) {
+        const EventSystem& es = EventSystem::get();
+        if (auto* b = dynamic_cast<const Button*>(es.heldClick()); b && b->node() == &n)
+            return b->interactable ? b->pressedScale : 1.f;
+        if (auto* t = dynamic_cast<const EventTrigger*>(es.heldTrigger()); t && t->node() == &n)
+            return t->pressedScale;
+        return 1.f;
+    }
+
     void walk(Node& n, const glm::mat4& parentWorld, float view, bool inCanvas) {
         if (!n.activeSelf()) return;
         glm::mat4 world = parentWorld * n.localMatrix();
+        if (const float s = pressScale(n); s != 1.f) {
+            const glm::vec2 c = n.rectMin() + n.rectSize() * 0.5f;
+            world = glm::translate(world, glm::vec3(c, 0.f));
+            world = glm::scale(world, glm::vec3(s, s, 1.f));
+            world = glm::translate(world, glm::vec3(-c, 0.f));
+        }
         const auto& comps = n.components();
         if (!inCanvas)
             if (auto* cv = n.getComponent<Canvas>()) {
