@@ -120,8 +120,8 @@ void registerShellTypes() {
     registerStruct<RaycastResult>("RaycastResult").member("node", &RaycastResult::node);
     registerComponent<FindTouchUI>("FindTouchUI")
         .field("list", &FindTouchUI::list)
-        .op("ClickUI", &FindTouchUI::ClickUI)
-        .op("FindFirstRaycast", &FindTouchUI::FindFirstRaycast);
+        // FindFirstRaycast is not an operation: it takes hit results, which only code makes.
+        .op("ClickUI", &FindTouchUI::ClickUI);
 
     registerComponent<FindChildrenByType>("FindChildrenByType")
         .op("FindAllChildren", &FindChildrenByType::FindAllChildren);
