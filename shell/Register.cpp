@@ -5,6 +5,8 @@
 #include "shell/AudioManager.h"
 #include "shell/BackKey.h"
 #include "shell/ButtonSE.h"
+#include "shell/ChoiceViews.h"
+#include "shell/ClockText.h"
 #include "shell/CoinPanel.h"
 #include "shell/FindChildrenByType.h"
 #include "shell/FindTouchUI.h"
@@ -26,6 +28,8 @@ void registerShellTypes() {
     if (done) return;
     done = true;
     registerBackKeyType();
+    registerClockTextType();
+    registerChoiceViewTypes();
 
     registerEnum<PanelType>("PanelType", {{"MainMenuPanel", 0},
                                           {"ScreenMenuPanel", 1},
