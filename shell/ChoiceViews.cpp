@@ -1,6 +1,8 @@
 // Reads a panel's field through the type registry and mirrors it in the view.
 #include "shell/ChoiceViews.h"
 
+#include <algorithm>
+
 #include "Reflect.h"
 
 namespace {
@@ -47,7 +49,25 @@ void FlagDim::update(float) {
         if (texts[i]) texts[i]->color.a = textAlpha_[i] * k;
 }
 
+void FieldFill::awake() {
+    if (image) color_ = image->color;
+}
+
+void FieldFill::update(float) {
+    const pb::Value v = read(panel, field);
+    if (!image || !v.isNumber() || !(full > 0)) return;
+    const float f = std::clamp(v.toFloat() / full, 0.f, 1.f);
+    image->fillAmount = f;
+    image->color = f >= 1.f ? doneColor : color_;
+}
+
 void registerChoiceViewTypes() {
+    pb::registerComponent<FieldFill>("FieldFill")
+        .field("panel", &FieldFill::panel)
+        .field("field", &FieldFill::field)
+        .field("full", &FieldFill::full)
+        .field("image", &FieldFill::image)
+        .field("doneColor", &FieldFill::doneColor);
     pb::registerComponent<ChoiceLabel>("ChoiceLabel")
         .field("panel", &ChoiceLabel::panel)
         .field("field", &ChoiceLabel::field)
