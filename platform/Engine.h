@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FrameTime.h"
 #include "Input.h"
 #include "Node.h"
 #include "Routine.h"
@@ -29,7 +30,7 @@ struct HostMessage {
 };
 
 class Engine {
-public:
+  public:
     static Engine& get();
 
     // ---- stages
@@ -53,6 +54,8 @@ public:
     // ---- time
     void frame(float dt);
     double time() const { return time_; }
+    // The same time, exact to the microsecond (see FrameTime.h): what timed waits compare.
+    FrameTime now() const { return clock_; }
     float deltaTime() const { return dt_; }
     long frameCount() const { return frameCount_; }
 
@@ -86,7 +89,7 @@ public:
     // Drops the stage, routines, tweens and queues (between tests).
     void reset();
 
-private:
+  private:
     Engine() = default;
     void deliverHostMessages();
     void runStarts();
@@ -104,6 +107,7 @@ private:
     bool startupDone_ = false;
 
     double time_ = 0;
+    FrameTime clock_;
     float dt_ = 0;
     long frameCount_ = 0;
     glm::vec2 screen_{1080, 1920};
