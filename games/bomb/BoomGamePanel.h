@@ -8,6 +8,7 @@
 
 #include "Asset.h"
 #include "Button.h"
+#include "FrameTime.h"
 #include "Routine.h"
 #include "shell/AnimPlayer.h"
 #include "shell/PanelBase.h"
@@ -51,5 +52,5 @@ class BoomGamePanel : public PanelBase {
 
     bool exploded_ = false;
     bool resetPressHeld_ = false;
-    double timeLeft_ = 0;  // timeIndex as counted down in double precision
+    pb::Countdown fuse_;  // timeIndex, counted exactly to the frame
 };
