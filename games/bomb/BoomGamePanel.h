@@ -17,8 +17,8 @@ class BombItem;
 
 class BoomGamePanel : public PanelBase {
   public:
-    std::vector<BombItem*> bombs;  // one per level; exactly one is shown
-    float timeIndex = 0;           // seconds left on the bomb shown
+    std::vector<BombItem*> bombs;    // one per level; exactly one is shown
+    float timeIndex = kDefaultTime;  // seconds left on the bomb shown
     int levelIndex = 0;
     bool startCutDown = false;      // the countdown is running
     AnimPlayer* explode = nullptr;  // shown only while exploding
