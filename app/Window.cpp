@@ -168,7 +168,9 @@ int runWindow(const WindowOptions& o) {
         }
         if (Platform::quitRequested()) break;
     }
-    Prefs::get().flush();
+    // Closing with tweens, routines and sounds running: the stage goes while the window and the
+    // audio device are still there.
+    engine.shutdown();
     return 0;
 }
 

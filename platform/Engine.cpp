@@ -58,7 +58,8 @@ void Engine::setStage(std::unique_ptr<Node> root, const std::string& stageName) 
     // Everything shown awakes (and enables) before any first-frame step runs.
     for (auto& c : stage_->children_)
         if (c->active_) {
-            bool survivor = std::find(survivors_.begin(), survivors_.end(), c.get()) != survivors_.end();
+            bool survivor =
+                std::find(survivors_.begin(), survivors_.end(), c.get()) != survivors_.end();
             if (!survivor) c->activateSubtree();
         }
 }
@@ -253,6 +254,27 @@ bool Engine::deliver(const HostMessage& m) {
             }
     Log::warning("host message for nobody: " + m.target + "." + m.operation);
     return false;
+}
+
+// ---- shutdown ---------------------------------------------------------------------------------
+
+// Without shutdown() (a test, an early exit), the stage still goes first: its components take
+// themselves off the routine list, which must outlive them.
+Engine::~Engine() {
+    for (auto& t : routines_) t->cancelled = true;
+    survivors_.clear();
+    toDestroy_.clear();
+    stage_.reset();
+    routines_.clear();
+}
+
+void Engine::shutdown() {
+    reset();
+    builder_ = nullptr;
+    hostResolver_ = nullptr;
+    startupHooks_.clear();
+    Prefs::get().flush();
+    Audio::shutdown();
 }
 
 // ---- reset ------------------------------------------------------------------------------------

@@ -11,7 +11,8 @@ TEST(LogMemory, KeepsTheLatestLinesInOrderAndCanKeepAll) {
     Log::setMemoryLimit(100);
     std::size_t seen = 0;
     Log::setListener([&](const LogEntry&) { ++seen; });
-    for (int i = 0; i < 1000; ++i) Log::write(i % 3 ? LogLevel::Log : LogLevel::Error, std::to_string(i));
+    for (int i = 0; i < 1000; ++i)
+        Log::write(i % 3 ? LogLevel::Log : LogLevel::Error, std::to_string(i));
     Log::setListener(nullptr);
     EXPECT_EQ(seen, 1000u) << "the listener sees every line, kept or not";
     ASSERT_EQ(Log::entries().size(), 100u);
