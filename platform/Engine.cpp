@@ -58,8 +58,7 @@ void Engine::setStage(std::unique_ptr<Node> root, const std::string& stageName) 
     // Everything shown awakes (and enables) before any first-frame step runs.
     for (auto& c : stage_->children_)
         if (c->active_) {
-            bool survivor =
-                std::find(survivors_.begin(), survivors_.end(), c.get()) != survivors_.end();
+            bool survivor = std::find(survivors_.begin(), survivors_.end(), c.get()) != survivors_.end();
             if (!survivor) c->activateSubtree();
         }
 }

@@ -28,7 +28,7 @@ struct HostMessage {
 };
 
 class Engine {
-  public:
+public:
     static Engine& get();
 
     // ---- stages
@@ -82,7 +82,7 @@ class Engine {
     // static destructors. Safe to call more than once.
     void shutdown();
 
-  private:
+private:
     Engine() = default;
     ~Engine();
     void deliverHostMessages();

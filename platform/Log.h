@@ -18,7 +18,7 @@ struct LogEntry {
 };
 
 class Log {
-  public:
+public:
     static void log(const std::string& text) { write(LogLevel::Log, text); }
     static void warning(const std::string& text) { write(LogLevel::Warning, text); }
     static void error(const std::string& text) { write(LogLevel::Error, text); }

@@ -27,12 +27,10 @@ constexpr float kEpsilon = 1e-6f;
 
 bool easeFromName(const std::string& name, Ease& out) {
     static const std::map<std::string, Ease> names = {
-        {"Linear", Ease::Linear},         {"InQuad", Ease::InQuad},
-        {"OutQuad", Ease::OutQuad},       {"InOutQuad", Ease::InOutQuad},
-        {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},
-        {"InOutCubic", Ease::InOutCubic}, {"InSine", Ease::InSine},
-        {"OutSine", Ease::OutSine},       {"InOutSine", Ease::InOutSine},
-        {"OutBack", Ease::OutBack},       {"OutBounce", Ease::OutBounce}};
+        {"Linear", Ease::Linear},       {"InQuad", Ease::InQuad},     {"OutQuad", Ease::OutQuad},
+        {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},   {"OutCubic", Ease::OutCubic},
+        {"InOutCubic", Ease::InOutCubic}, {"InSine", Ease::InSine},   {"OutSine", Ease::OutSine},
+        {"InOutSine", Ease::InOutSine}, {"OutBack", Ease::OutBack},   {"OutBounce", Ease::OutBounce}};
     auto it = names.find(name);
     if (it == names.end()) return false;
     out = it->second;
@@ -42,28 +40,17 @@ bool easeFromName(const std::string& name, Ease& out) {
 float applyEase(Ease e, float t) {
     constexpr float pi = 3.14159265358979f;
     switch (e) {
-        case Ease::Linear:
-            return t;
-        case Ease::InQuad:
-            return t * t;
-        case Ease::OutQuad:
-            return t * (2 - t);
-        case Ease::InOutQuad:
-            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Ease::InCubic:
-            return t * t * t;
-        case Ease::OutCubic: {
-            float u = t - 1;
-            return u * u * u + 1;
-        }
+        case Ease::Linear: return t;
+        case Ease::InQuad: return t * t;
+        case Ease::OutQuad: return t * (2 - t);
+        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::InCubic: return t * t * t;
+        case Ease::OutCubic: { float u = t - 1; return u * u * u + 1; }
         case Ease::InOutCubic:
             return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
-        case Ease::InSine:
-            return 1 - std::cos(t * pi / 2);
-        case Ease::OutSine:
-            return std::sin(t * pi / 2);
-        case Ease::InOutSine:
-            return -(std::cos(pi * t) - 1) / 2;
+        case Ease::InSine: return 1 - std::cos(t * pi / 2);
+        case Ease::OutSine: return std::sin(t * pi / 2);
+        case Ease::InOutSine: return -(std::cos(pi * t) - 1) / 2;
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1;
             float u = t - 1;
@@ -72,14 +59,8 @@ float applyEase(Ease e, float t) {
         case Ease::OutBounce: {
             const float n1 = 7.5625f, d1 = 2.75f;
             if (t < 1 / d1) return n1 * t * t;
-            if (t < 2 / d1) {
-                t -= 1.5f / d1;
-                return n1 * t * t + 0.75f;
-            }
-            if (t < 2.5f / d1) {
-                t -= 2.25f / d1;
-                return n1 * t * t + 0.9375f;
-            }
+            if (t < 2 / d1) { t -= 1.5f / d1; return n1 * t * t + 0.75f; }
+            if (t < 2.5f / d1) { t -= 2.25f / d1; return n1 * t * t + 0.9375f; }
             t -= 2.625f / d1;
             return n1 * t * t + 0.984375f;
         }
@@ -160,8 +141,8 @@ void Tween::apply(float k) {
             break;
         }
         case TweenProp::LocalRotation:
-            static_cast<Node*>(target_)->setLocalRotation(k >= 1 ? qTo_
-                                                                 : glm::slerp(qFrom_, qTo_, k));
+            static_cast<Node*>(target_)->setLocalRotation(
+                k >= 1 ? qTo_ : glm::slerp(qFrom_, qTo_, k));
             break;
         case TweenProp::LocalScale:
             static_cast<Node*>(target_)->setLocalScale(from_ + (to_ - from_) * k);
