@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Log.h"
 #include "Reflect.h"
 #include "shell/AudioManager.h"
 #include "shell/GameManager.h"
@@ -124,20 +125,27 @@ void PrankPanel::selectWaitTimeMode() {
 
 void PrankPanel::showLevel(int index) {
     levelIndex = index;
-    if (levelImg && index >= 0 && index < int(imgSprites.size()))
-        levelImg->sprite = imgSprites[std::size_t(index)];
+    // A number from outside the list (a chooser entry numbered wrongly, a host with any index)
+    // is refused: the preview keeps what it shows.
+    if (index < 0 || index >= int(imgSprites.size())) {
+        pb::Log::error("出错");
+        return;
+    }
+    if (levelImg) levelImg->sprite = imgSprites[std::size_t(index)];
 }
 
+// Wrapping around the previews; a refused number kept in levelIndex goes to the first or the
+// last entry, with no arithmetic on it.
 void PrankPanel::onNext() {
     clickSound();
-    int next = levelIndex + 1;
-    if (next == int(imgSprites.size())) next = 0;
-    showLevel(next);
+    const int count = int(imgSprites.size());
+    showLevel(levelIndex >= 0 && levelIndex < count - 1 ? levelIndex + 1 : 0);
 }
 
 void PrankPanel::onLast() {
     clickSound();
-    showLevel(levelIndex == 0 ? int(imgSprites.size()) - 1 : levelIndex - 1);
+    const int count = int(imgSprites.size());
+    showLevel(levelIndex > 0 && levelIndex < count ? levelIndex - 1 : count - 1);
 }
 
 void PrankPanel::onStart() {

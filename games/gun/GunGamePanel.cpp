@@ -26,17 +26,22 @@ void click() { AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, f
 
 void show(pb::Node* n, bool on) { n->setActive(on); }
 
+// The neighbours of a list position, wrapping around. A position outside the list (a refused
+// number kept in levelIndex) goes to the first or the last entry, with no arithmetic on it.
+int nextIndex(int i, int count) { return i >= 0 && i < count - 1 ? i + 1 : 0; }
+int lastIndex(int i, int count) { return i > 0 && i < count ? i - 1 : count - 1; }
+
 }  // namespace
 
 void GunGamePanel::awake() {
     nextBtn->addListener([this] {
         click();
-        levelIndex = levelIndex == int(guns.size()) - 1 ? 0 : levelIndex + 1;
+        levelIndex = nextIndex(levelIndex, int(guns.size()));
         ShowGun(levelIndex);
     });
     lastBtn->addListener([this] {
         click();
-        levelIndex = levelIndex == 0 ? int(guns.size()) - 1 : levelIndex - 1;
+        levelIndex = lastIndex(levelIndex, int(guns.size()));
         ShowGun(levelIndex);
     });
     returnBtn->addListener([] {
