@@ -12,6 +12,7 @@
 #include "Layout.h"
 #include "Log.h"
 #include "Reflect.h"
+#include "Vibration.h"
 #include "app/Registration.h"
 
 namespace pb::app {
@@ -28,6 +29,7 @@ void initRuntime(bool headless) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     if (!Audio::init(headless)) fmt::print(stderr, "prankbox: no audio device, running silent\n");
+    Vibration::init(headless);
     Resources::setRoots(PRANKBOX_LAYOUT_DIR, PRANKBOX_GENERATED_DIR);
     registerAllTypes();
     installStageBuilder();
