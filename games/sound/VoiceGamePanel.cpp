@@ -3,6 +3,8 @@
 // pass.
 #include "games/sound/VoiceGamePanel.h"
 
+#include "Log.h"
+
 #include "shell/AudioManager.h"
 #include "shell/PanelManager.h"
 
@@ -21,6 +23,18 @@ void VoiceGamePanel::awake() {
 
 void VoiceGamePanel::Init(int index) {
     node()->setActive(true);
+    // A sound number from outside the lists (a host or chooser may pass any) is refused: the
+    // panel opens on the sound it showed last, so every list read below stays inside its list.
+    auto inLists = [this](int i) {
+        for (std::size_t n : {sprites.size(), titles.size(), clipList1.size(), clipList2.size(),
+                              clipList3.size()})
+            if (i < 0 || std::size_t(i) >= n) return false;
+        return true;
+    };
+    if (!inLists(index)) {
+        pb::Log::error("出错");
+        index = inLists(levelIndex) ? levelIndex : 0;
+    }
     levelIndex = index;
     showLevel();
     nowClip = clipList1[std::size_t(index)];
