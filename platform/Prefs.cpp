@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +107,23 @@ fs::path followLinks(const fs::path& start, std::string& why) {
     return p;
 }
 
+// A write killed half-way leaves its temporary file behind. One that has not changed for ten
+// minutes belongs to no running writer: take it away, so crashes do not pile files up.
+void removeStaleTemporaries(const fs::path& file) {
+    std::error_code ec;
+    const std::string prefix = file.filename().string() + ".tmp-";
+    fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+        auto when = fs::last_write_time(it->path(), ec);
+        if (!ec && now - when > std::chrono::minutes(10) && it->is_regular_file(ec))
+            fs::remove(it->path(), ec);
+        ec.clear();
+    }
+}
+
 bool readAll(int fd, std::string& out) {
     char buf[65536];
     for (;;) {
@@ -174,6 +192,7 @@ void Prefs::open(const std::string& path) {
                         shown, reason));
     };
     if (!why.empty()) return unreadable(why);
+    removeStaleTemporaries(file);
 
     struct stat st {};
     if (::stat(writePath_.c_str(), &st) != 0) {

@@ -292,3 +292,17 @@ TEST_F(PrefsFile, TwoInstancesOnOneStoreBothWrite) {
     EXPECT_TRUE(c.hasKey("a") || c.hasKey("b"));
     EXPECT_EQ(filesIn(), 1);
 }
+
+// A write killed half-way leaves its temporary file; an old one is taken away at the next open,
+// a fresh one (another instance may be writing it) is left alone.
+TEST_F(PrefsFile, StaleTemporaryFilesAreRemovedFreshOnesKept) {
+    const fs::path stale = file() + ".tmp-AbC123", fresh = file() + ".tmp-XyZ789",
+                   other = dir / "notes.tmp-AbC123";
+    for (const auto& p : {stale, fresh, other}) std::ofstream(p) << "{\"half";
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::last_write_time(other, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    Prefs::get().open(file());
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(other));
+}
