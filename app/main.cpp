@@ -6,7 +6,8 @@
 
 #include "Engine.h"
 #include "FrontEnd.h"
-#include "ScenarioRunner.h"
+#include "Startup.h"
+#include "scenario/Runner.h"
 
 namespace {
 
@@ -81,7 +82,11 @@ int main(int argc, char** argv) {
         return status;
     };
 
-    if (scenarioCmd->parsed()) return finish(pb::scn::runScenarioFiles(files, scenario, std::cout));
+    if (scenarioCmd->parsed()) {
+        pb::app::initRuntime(true);
+        pb::scn::Runner runner(scenario);
+        return finish(pb::scn::runFiles(runner, files, std::cout));
+    }
 
     if (shotCmd->parsed()) {
         if (!pb::app::parseSize(shotSize, shot.width, shot.height)) {

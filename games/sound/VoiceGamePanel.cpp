@@ -4,7 +4,6 @@
 #include "games/sound/VoiceGamePanel.h"
 
 #include "Log.h"
-
 #include "shell/AudioManager.h"
 #include "shell/PanelManager.h"
 
@@ -26,8 +25,8 @@ void VoiceGamePanel::Init(int index) {
     // A sound number from outside the lists (a host or chooser may pass any) is refused: the
     // panel opens on the sound it showed last, so every list read below stays inside its list.
     auto inLists = [this](int i) {
-        for (std::size_t n : {sprites.size(), titles.size(), clipList1.size(), clipList2.size(),
-                              clipList3.size()})
+        for (std::size_t n :
+             {sprites.size(), titles.size(), clipList1.size(), clipList2.size(), clipList3.size()})
             if (i < 0 || std::size_t(i) >= n) return false;
         return true;
     };
