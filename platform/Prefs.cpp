@@ -282,7 +282,7 @@ bool Prefs::flush() {
         return true;
     }
     Json j = Json::object();
-    for (auto& [k, v] : values_) std::visit([&](auto& x) { j[k] = x; }, v);
+    for (auto& kv : values_) std::visit([&](auto& x) { j[kv.first] = x; }, kv.second);
     std::string text = j.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
 
     // A unique temporary file beside the store (the same file system, so the rename is atomic;

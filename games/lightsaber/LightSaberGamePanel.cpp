@@ -52,13 +52,15 @@ bool hueColor(float v, pb::Color& out, float& varying) {
 void LightSaberGamePanel::awake() {
     nextBtn->addListener([this] {
         choosers::clickSound();
-        const int last = int(saberSprites.size()) - 1;
-        levelIndex = levelIndex == last ? 0 : levelIndex + 1;
+        // A refused number kept in levelIndex wraps to the ends, with no arithmetic on it.
+        const int count = int(saberSprites.size());
+        levelIndex = levelIndex >= 0 && levelIndex < count - 1 ? levelIndex + 1 : 0;
         ShowSaber(levelIndex);
     });
     lastBtn->addListener([this] {
         choosers::clickSound();
-        levelIndex = levelIndex == 0 ? int(saberSprites.size()) - 1 : levelIndex - 1;
+        const int count = int(saberSprites.size());
+        levelIndex = levelIndex > 0 && levelIndex < count ? levelIndex - 1 : count - 1;
         ShowSaber(levelIndex);
     });
     returnBtn->addListener([] {
