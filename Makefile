@@ -7,7 +7,7 @@ SHOTS      ?= $(BUILD)/shots/tour
 FUZZ_BUILD ?= build-fuzz
 HEADLESS    = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 
-.PHONY: all deps build build-asan build-fuzz run test test-fast bench shots clean format \
+.PHONY: all deps build build-run build-asan build-fuzz run install test test-fast bench shots clean format \
         monkey fuzz killdrill
 
 # `make monkey 100000` (or N=100000), `make fuzz 60` (or FUZZ_SECONDS=60), `make killdrill 500`
@@ -39,8 +39,13 @@ build-asan: deps
 	    -DPRANKBOX_SANITIZE=ON -DPRANKBOX_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# Only what playing needs: the program and its sounds, not the tests and benchmarks.
+build-run: deps
+	@cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target prankbox
+
 # A window when there is a display; otherwise a short headless tour with screenshots.
-run: build
+run: build-run
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	    ALSOFT_DRIVERS=$${ALSOFT_DRIVERS:-} $(PRANKBOX) run; \
 	else \
@@ -96,6 +101,10 @@ fuzz: build-fuzz
 
 bench: build
 	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench/benchmarks
+
+PREFIX ?= /usr/local
+install: build-run
+	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 shots: build
 	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(PRANKBOX) tour --out $(SHOTS)

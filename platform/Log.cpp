@@ -13,6 +13,7 @@ namespace {
 std::deque<LogEntry> gEntries;
 std::size_t gLimit = Log::kDefaultMemoryLimit;
 bool gEcho = true;
+LogLevel gEchoLevel = LogLevel::Log;
 std::function<void(const LogEntry&)> gListener;
 
 void trim() {
@@ -44,6 +45,7 @@ void Log::write(LogLevel level, const std::string& text) {
                                             : ANDROID_LOG_INFO;
     __android_log_write(prio, "prankbox", text.c_str());
 #else
+    if (level < gEchoLevel) return;
     std::fprintf(stderr, "[%s] %s\n", levelName(level), text.c_str());
 #endif
 }
@@ -59,5 +61,6 @@ void Log::setListener(std::function<void(const LogEntry&)> listener) {
 }
 void Log::clearMemory() { gEntries.clear(); }
 void Log::setEcho(bool on) { gEcho = on; }
+void Log::setEchoLevel(LogLevel least) { gEchoLevel = least; }
 
 }  // namespace pb

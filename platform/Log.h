@@ -18,7 +18,7 @@ struct LogEntry {
 };
 
 class Log {
-public:
+  public:
     static void log(const std::string& text) { write(LogLevel::Log, text); }
     static void warning(const std::string& text) { write(LogLevel::Warning, text); }
     static void error(const std::string& text) { write(LogLevel::Error, text); }
@@ -33,6 +33,8 @@ public:
     // Sees every line as it is written (the monkey counts lines by kind); empty to remove.
     static void setListener(std::function<void(const LogEntry&)> listener);
     static void setEcho(bool toStderr);  // standard error sink on or off (on by default)
+    // The least level that reaches standard error (the memory sink keeps everything).
+    static void setEchoLevel(LogLevel least);
     static const char* levelName(LogLevel l);
 };
 

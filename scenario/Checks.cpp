@@ -15,6 +15,7 @@
 #include "Prefs.h"
 #include "SpriteRenderer.h"
 #include "Text.h"
+#include "Vibration.h"
 #include "scenario/Run.h"
 
 namespace pb::scn {
@@ -83,6 +84,25 @@ Check checkQuit(Run&, Cursor&, const std::string&) {
                 bool q = Platform::quitRequested();
                 return outcome(q, "the application to quit",
                                q ? "quit requested" : "no quit requested");
+            }};
+}
+
+// Vibration pulses since the run began or the last clear-vibration.
+Check checkVibration(Run&, Cursor& c, const std::string& kind) {
+    std::optional<ValueExpr> count;
+    if (kind == "vibration") count = c.value("a count of pulses");
+    std::string what =
+        count ? fmt::format("{} vibration pulses", count->text) : std::string("no vibration pulse");
+    return {what, [count, what] {
+                const auto& pulses = Vibration::pulses();
+                std::vector<std::string> at;
+                for (const auto& p : pulses)
+                    at.push_back(fmt::format("{:.3f} s ({} ms)", p.time, p.ms));
+                std::string seen = pulses.empty() ? std::string("no pulses")
+                                                  : fmt::format("{} pulses, at {}", pulses.size(),
+                                                                fmt::join(at, ", "));
+                int expected = count ? integer(*count, "a count of pulses") : 0;
+                return outcome(int(pulses.size()) == expected, what, seen);
             }};
 }
 
@@ -557,6 +577,8 @@ const std::vector<CheckKind>& checkKinds() {
         {"oneshot-count", "oneshot-count CLIPREF N", checkOneShot},
         {"no-oneshot", "no-oneshot CLIPREF", checkOneShot},
         {"quit", "quit", checkQuit},
+        {"vibration", "vibration N", checkVibration},
+        {"no-vibration", "no-vibration", checkVibration},
     };
     return table;
 }

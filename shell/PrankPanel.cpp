@@ -1,6 +1,7 @@
 // The two screen pranks' shared set-up, triggers and double-tap reset.
 #include "shell/PrankPanel.h"
 
+#include <climits>
 #include <string>
 
 #include "Log.h"
@@ -134,18 +135,18 @@ void PrankPanel::showLevel(int index) {
     if (levelImg) levelImg->sprite = imgSprites[std::size_t(index)];
 }
 
-// Wrapping around the previews; a refused number kept in levelIndex goes to the first or the
-// last entry, with no arithmetic on it.
+// Wrapping around the previews. A refused number kept in levelIndex steps on from itself; at the
+// ends of the int range it wraps too, so that no arithmetic overflows.
 void PrankPanel::onNext() {
     clickSound();
-    const int count = int(imgSprites.size());
-    showLevel(levelIndex >= 0 && levelIndex < count - 1 ? levelIndex + 1 : 0);
+    const int last = int(imgSprites.size()) - 1;
+    showLevel(levelIndex == last || levelIndex == INT_MAX ? 0 : levelIndex + 1);
 }
 
 void PrankPanel::onLast() {
     clickSound();
-    const int count = int(imgSprites.size());
-    showLevel(levelIndex > 0 && levelIndex < count ? levelIndex - 1 : count - 1);
+    const int last = int(imgSprites.size()) - 1;
+    showLevel(levelIndex == 0 || levelIndex == INT_MIN ? last : levelIndex - 1);
 }
 
 void PrankPanel::onStart() {

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
@@ -23,10 +24,11 @@ void click() { AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, f
 
 void show(pb::Node* n, bool on) { n->setActive(on); }
 
-// The neighbours of a list position, wrapping around. A position outside the list (a refused
-// number kept in levelIndex) goes to the first or the last entry, with no arithmetic on it.
-int nextIndex(int i, int count) { return i >= 0 && i < count - 1 ? i + 1 : 0; }
-int lastIndex(int i, int count) { return i > 0 && i < count ? i - 1 : count - 1; }
+// The neighbours of a list position, wrapping around at the ends of the list. A refused number
+// kept in levelIndex steps on from itself; at the ends of the int range it wraps too, so that no
+// arithmetic overflows.
+int nextIndex(int i, int count) { return i == count - 1 || i == INT_MAX ? 0 : i + 1; }
+int lastIndex(int i, int count) { return i == 0 || i == INT_MIN ? count - 1 : i - 1; }
 
 }  // namespace
 

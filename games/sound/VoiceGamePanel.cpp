@@ -22,17 +22,11 @@ void VoiceGamePanel::awake() {
 
 void VoiceGamePanel::Init(int index) {
     node()->setActive(true);
-    // A sound number from outside the lists (a host or chooser may pass any) is refused: the
-    // panel opens on the sound it showed last, so every list read below stays inside its list.
-    auto inLists = [this](int i) {
-        for (std::size_t n :
-             {sprites.size(), titles.size(), clipList1.size(), clipList2.size(), clipList3.size()})
-            if (i < 0 || std::size_t(i) >= n) return false;
-        return true;
-    };
-    if (!inLists(index)) {
+    // A number from outside the lists (a chooser entry numbered wrongly) would read past their
+    // end: refuse it and open on the sound shown last.
+    if (index < 0 || index >= int(sprites.size())) {
         pb::Log::error("出错");
-        index = inLists(levelIndex) ? levelIndex : 0;
+        index = levelIndex >= 0 && levelIndex < int(sprites.size()) ? levelIndex : 0;
     }
     levelIndex = index;
     showLevel();
