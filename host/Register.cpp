@@ -3,25 +3,11 @@
 #include "host/Constant.h"
 #include "host/RewardNode.h"
 
-using namespace pb;
-
 void registerHostTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    PB_COMPONENT(Constant)
+        .PB_FIELDS(isTest, nStatus, bAdProj, bReward, nPlan, sChannel, nAge, rewardEvent)
+        .PB_OPS(changeState, openVideo, androidJni);
 
-    registerComponent<Constant>("Constant")
-        .field("isTest", &Constant::isTest)
-        .field("nStatus", &Constant::nStatus)
-        .field("bAdProj", &Constant::bAdProj)
-        .field("bReward", &Constant::bReward)
-        .field("nPlan", &Constant::nPlan)
-        .field("sChannel", &Constant::sChannel)
-        .field("nAge", &Constant::nAge)
-        .field("rewardEvent", &Constant::rewardEvent)
-        .op("changeState", &Constant::changeState)
-        .op("openVideo", &Constant::openVideo)
-        .op("androidJni", &Constant::androidJni);
-
-    registerComponent<RewardNode>("RewardNode").op("RewardSuccess", &RewardNode::RewardSuccess);
+    // The one operation the host side calls back by name.
+    PB_COMPONENT(RewardNode).PB_HOST_CALLBACK(RewardSuccess);
 }

@@ -15,10 +15,6 @@
 
 namespace pb {
 
-namespace {
-constexpr double kTimeEpsilon = 1e-6;  // frame times summed in binary fractions drift by ~1e-16
-}
-
 Engine& Engine::get() {
     static Engine e;
     return e;
@@ -58,7 +54,8 @@ void Engine::setStage(std::unique_ptr<Node> root, const std::string& stageName) 
     // Everything shown awakes (and enables) before any first-frame step runs.
     for (auto& c : stage_->children_)
         if (c->active_) {
-            bool survivor = std::find(survivors_.begin(), survivors_.end(), c.get()) != survivors_.end();
+            bool survivor =
+                std::find(survivors_.begin(), survivors_.end(), c.get()) != survivors_.end();
             if (!survivor) c->activateSubtree();
         }
 }
@@ -85,6 +82,7 @@ void Engine::keepAcrossStages(Node* n) {
 void Engine::frame(float dt) {
     dt_ = dt;
     time_ += dt;
+    clock_ += FrameTime::seconds(dt);
     ++frameCount_;
 
     deliverHostMessages();
@@ -152,7 +150,7 @@ void Engine::runRoutines() {
         bool ready = false;
         switch (w.kind) {
             case RoutineWait::Kind::Seconds:
-                ready = time_ - w.start >= w.seconds - kTimeEpsilon;
+                ready = clock_ - w.begun >= FrameTime::seconds(w.seconds);
                 break;
             case RoutineWait::Kind::Until:
                 ready = !w.until || w.until();
@@ -318,6 +316,7 @@ void Engine::reset() {
     pendingStage_.clear();
     startupDone_ = false;
     time_ = 0;
+    clock_ = {};
     dt_ = 0;
     frameCount_ = 0;
     input = Input{};

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FrameTime.h"
 #include "Input.h"
 #include "Node.h"
 #include "Routine.h"
@@ -29,7 +30,7 @@ struct HostMessage {
 };
 
 class Engine {
-public:
+  public:
     static Engine& get();
 
     // ---- stages
@@ -53,6 +54,8 @@ public:
     // ---- time
     void frame(float dt);
     double time() const { return time_; }
+    // The same time, exact to the microsecond (see FrameTime.h): what timed waits compare.
+    FrameTime now() const { return clock_; }
     float deltaTime() const { return dt_; }
     long frameCount() const { return frameCount_; }
 
@@ -91,7 +94,7 @@ public:
     // static destructors. Safe to call more than once.
     void shutdown();
 
-private:
+  private:
     Engine() = default;
     ~Engine();
     void deliverHostMessages();
@@ -110,6 +113,7 @@ private:
     bool startupDone_ = false;
 
     double time_ = 0;
+    FrameTime clock_;
     float dt_ = 0;
     long frameCount_ = 0;
     glm::vec2 screen_{1080, 1920};

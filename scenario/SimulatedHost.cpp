@@ -6,6 +6,12 @@ namespace pb {
 Value SimulatedHost::call(const std::string& method, const std::vector<Value>& args,
                           std::optional<TypeInfo::Kind> result) {
     calls_.push_back({method, args});
+    if (auto f = failures_.find(method); f != failures_.end()) {
+        if (f->second == HostCallError::Kind::Missing)
+            throw HostCallError(f->second, method, "java.lang.NoSuchMethodError: " + method);
+        throw HostCallError(f->second, method,
+                            "java.lang.RuntimeException: thrown by the host's " + method);
+    }
     if (!result) return {};
     auto it = answers_.find(method);
     const Value* given = it == answers_.end() ? nullptr : &it->second;
