@@ -77,7 +77,7 @@ enum class HostMode { Test, Desktop, Android };
 const char* kCommands =
     "frame, wait, dt, within, tap, press, release, drag, pointer, key, click, call, set, "
     "host-callback, expect, clear-log, clear-host, clear-audio, screenshot, or a setup line "
-    "(prefs, prefs-string, seed, random, screen, host, host-answer, start)";
+    "(prefs, prefs-string, seed, random, screen, host, host-answer, start, boot)";
 
 constexpr double kTimeEpsilon = 1e-6;
 
@@ -399,7 +399,8 @@ class FileRun {
 
     static bool isSetup(const std::string& cmd) {
         return cmd == "prefs" || cmd == "prefs-string" || cmd == "seed" || cmd == "random" ||
-               cmd == "screen" || cmd == "host" || cmd == "host-answer" || cmd == "start";
+               cmd == "screen" || cmd == "host" || cmd == "host-answer" || cmd == "start" ||
+               cmd == "boot";
     }
 
     void execute(const Line& line, const std::string& cmd, Cursor& c) {
@@ -468,6 +469,11 @@ class FileRun {
             c.end();
             if (started_) throw LineError{"start before the run starts", "the run has started"};
             startRun(line, stage);
+        } else if (cmd == "boot") {
+            std::string stage = c.done() ? opt_.firstStage : c.text("a stage name");
+            c.end();
+            if (started_) throw LineError{"boot before the run starts", "the run has started"};
+            startRun(line, stage, true);
         }
         // Time
         else if (cmd == "frame") {
@@ -586,8 +592,11 @@ class FileRun {
 
     // ---- starting, frames and time ------------------------------------------------------------
 
-    void startRun(const Line& line, const std::string& stage) {
+    // `boot` starts as the program does: the start-up hook passes through the notice stage. A
+    // plain start is the run as it stands after the notice, on the stage it names.
+    void startRun(const Line& line, const std::string& stage, bool boot = false) {
         started_ = true;
+        if (!boot) Engine::get().skipStartupHooks();
         applyHostPlatform();
         Engine::get().setScreenSize(screen_);
         try {
@@ -1342,7 +1351,7 @@ class FileRun {
     float dt_ = 1.f / 60.f;
     glm::vec2 screen_{1080, 1920};
     HostMode hostMode_ = HostMode::Test;
-    bool hostGiven_ = false;         // a `host` line chose the mode
+    bool hostGiven_ = false;  // a `host` line chose the mode
     SimulatedHost host_;
     struct Delivery {
         bool tried = false;

@@ -28,7 +28,7 @@ struct HostMessage {
 };
 
 class Engine {
-public:
+  public:
     static Engine& get();
 
     // ---- stages
@@ -47,6 +47,8 @@ public:
     void keepAcrossStages(Node* n);
     // Class-wide start-up hooks: run once, after the first stage has loaded.
     void addStartupHook(std::function<void()> hook) { startupHooks_.push_back(std::move(hook)); }
+    // The next first stage loads without the hooks (a run picked up after start-up; tests).
+    void skipStartupHooks() { startupDone_ = true; }
 
     // ---- time
     void frame(float dt);
@@ -77,7 +79,7 @@ public:
     // Drops the stage, routines, tweens and queues (between tests).
     void reset();
 
-private:
+  private:
     Engine() = default;
     void deliverHostMessages();
     void runStarts();
@@ -85,6 +87,8 @@ private:
     void runRoutines();
     void destroyPending();
     bool deliver(const HostMessage& m);
+    // True when the routine's component sits in a subtree kept across stage loads.
+    bool ownedBySurvivor(const RoutineTask& t) const;
 
     std::unique_ptr<Node> stage_;
     std::string stageName_;
