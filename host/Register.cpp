@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "Reflect.h"
 #include "host/ButtonMgr.h"
+#include "host/ButtonRow.h"
 #include "host/ClickRewardPanel.h"
 #include "host/Constant.h"
 #include "host/DeepLinkMgr.h"
@@ -62,6 +63,8 @@ void registerHostTypes() {
         .field("btn", &ButtonMgr::btn)
         .op("clickReward", &ButtonMgr::clickReward)
         .op("changeLang", &ButtonMgr::changeLang);
+
+    registerComponent<ButtonRow>("ButtonRow").field("spacing", &ButtonRow::spacing);
 
     registerComponent<Health>("Health")
         .field("health", &Health::health)
