@@ -849,7 +849,7 @@ class FileRun {
         static const std::set<std::string> kinds = {
             "shown",   "hidden",  "panel",         "text",       "color", "sprite",     "pref",
             "no-pref", "log",     "log-count",     "no-log",     "host",  "host-count", "no-host",
-            "audio",   "oneshot", "oneshot-count", "no-oneshot", "quit"};
+            "audio",   "oneshot", "oneshot-count", "no-oneshot", "quit",  "stage"};
         const Token& first = c.peek();
         if (first.quoted || !kinds.count(first.text)) return checkValue(c);
         std::string w = c.word("a check");
@@ -862,6 +862,15 @@ class FileRun {
         if (w == "log" || w == "log-count" || w == "no-log") return checkLog(c, w);
         if (w == "host" || w == "host-count" || w == "no-host") return checkHost(c, w);
         if (w == "audio") return checkAudio(c);
+        if (w == "stage") {
+            std::string name = c.text("a stage name");
+            c.end();
+            std::string what = "stage " + name + " loaded";
+            return {what, [name, what] {
+                        const std::string& now = Engine::get().stageName();
+                        return outcome(now == name, what, "stage " + now);
+                    }};
+        }
         if (w == "quit")
             return {"the application to quit", [] {
                         bool q = Platform::quitRequested();
