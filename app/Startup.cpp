@@ -13,6 +13,9 @@
 #include "Log.h"
 #include "Reflect.h"
 #include "app/Registration.h"
+#ifdef __ANDROID__
+#include "host/jni/AndroidHost.h"
+#endif
 
 namespace pb::app {
 
@@ -32,6 +35,9 @@ void initRuntime(bool headless) {
     registerAllTypes();
     installStageBuilder();
     installHostDelivery();
+#ifdef __ANDROID__
+    installAndroidHost();
+#endif
 }
 
 void installHostDelivery() {
