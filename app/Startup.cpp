@@ -12,6 +12,7 @@
 #include "Layout.h"
 #include "Log.h"
 #include "Reflect.h"
+#include "Vibration.h"
 #include "app/Registration.h"
 #ifdef __ANDROID__
 #include "host/jni/AndroidHost.h"
@@ -31,6 +32,7 @@ void initRuntime(bool headless) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     if (!Audio::init(headless)) fmt::print(stderr, "prankbox: no audio device, running silent\n");
+    Vibration::init(headless);
     Resources::setRoots(PRANKBOX_LAYOUT_DIR, PRANKBOX_GENERATED_DIR);
     registerAllTypes();
     installStageBuilder();
@@ -41,29 +43,14 @@ void initRuntime(bool headless) {
 }
 
 void installHostDelivery() {
-    Engine::get().setHostTargetResolver([](const HostMessage& m) {
-        std::string why;
-        if (deliverToNode(m, &why)) return true;
-        Log::warning(
-            fmt::format("host message {}.{} not delivered: {}", m.target, m.operation, why));
-        return false;
-    });
+    // The engine's own delivery by node name, which leaves a warning when nothing takes it.
+    Engine::get().setHostTargetResolver({});
 }
 
-std::unique_ptr<Node> buildStage(const std::string& nameOrFile, const std::string& baseDir) {
+std::unique_ptr<Node> buildStage(const std::string& nameOrFile) {
     if (!nameOrFile.ends_with(".json")) return Layout::loadStage(nameOrFile);
-    fs::path p(nameOrFile);
-    std::vector<fs::path> candidates;
-    if (p.is_absolute()) {
-        candidates.push_back(p);
-    } else {
-        if (!baseDir.empty()) candidates.push_back(fs::path(baseDir) / p);
-        candidates.push_back(p);
-    }
-    for (const auto& c : candidates) {
-        std::error_code ec;
-        if (fs::is_regular_file(c, ec)) return Layout::loadFile(c.string());
-    }
+    std::error_code ec;
+    if (fs::is_regular_file(nameOrFile, ec)) return Layout::loadFile(nameOrFile);
     throw LayoutErrors({fmt::format("{}: no such stage file", nameOrFile)});
 }
 
@@ -82,42 +69,6 @@ bool loadFirstStage(const std::string& stage, std::ostream& err) {
         err << "prankbox: stage " << stage << ": " << e.what() << "\n";
     }
     return false;
-}
-
-Node* findNodeByName(Node* root, std::string_view name) {
-    if (!root) return nullptr;
-    Node* found = nullptr;
-    root->visit([&](Node& n) {
-        if (!found && !n.destroyed() && n.name == name) found = &n;
-    });
-    return found;
-}
-
-bool callOnFirstComponent(Node* node, const std::string& op, std::string* why) {
-    for (const auto& c : node->components()) {
-        const ComponentType* t = c->componentType();
-        if (!t || !t->op(op, 0)) continue;
-        try {
-            t->call(c.get(), op, {});
-        } catch (const ReflectError& e) {
-            if (why) *why = fmt::format("{}.{}: {}", t->name, op, e.what());
-            return false;
-        }
-        return true;
-    }
-    if (why)
-        *why = fmt::format("no component on node \"{}\" has an operation {} without arguments",
-                           node->name, op);
-    return false;
-}
-
-bool deliverToNode(const HostMessage& m, std::string* why) {
-    Node* n = findNodeByName(Engine::get().stage(), m.target);
-    if (!n) {
-        if (why) *why = fmt::format("no node named \"{}\" in the stage", m.target);
-        return false;
-    }
-    return callOnFirstComponent(n, m.operation, why);
 }
 
 }  // namespace pb::app

@@ -14,8 +14,8 @@
 #include "Prefs.h"
 #include "Reflect.h"
 #include "Renderer.h"
-#include "ScenarioRunner.h"
-#include "ScenarioSyntax.h"
+#include "scenario/Runner.h"
+#include "scenario/Syntax.h"
 #include "Startup.h"
 
 namespace pb::app {

@@ -5,7 +5,8 @@
 #include <iostream>
 
 #include "FrontEnd.h"
-#include "ScenarioRunner.h"
+#include "Startup.h"
+#include "scenario/Runner.h"
 
 namespace {
 
@@ -75,7 +76,11 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
 
-    if (scenarioCmd->parsed()) return pb::scn::runScenarioFiles(files, scenario, std::cout);
+    if (scenarioCmd->parsed()) {
+        pb::app::initRuntime(true);
+        pb::scn::Runner runner(scenario);
+        return pb::scn::runFiles(runner, files, std::cout);
+    }
 
     if (shotCmd->parsed()) {
         if (!pb::app::parseSize(shotSize, shot.width, shot.height)) {

@@ -18,16 +18,17 @@ void Canvas::fitToScreen(glm::vec2 screen) {
     n->anchorMin = n->anchorMax = n->pivot = {0.5f, 0.5f};
     n->sizeDelta = screen / scale_;
     n->setLocalRotation(glm::quat(1, 0, 0, 0));
-    n->setLocalScale({scale_ * worldScale, scale_ * worldScale, 1.f});
+    // Uniform, z included: a child turned about x or y keeps its true size on screen.
+    n->setLocalScale(glm::vec3(units()));
     glm::vec2 centre = screenToWorld(screen * 0.5f);
     n->setWorldPosition({centre.x, centre.y, 0.f});
 }
 
-glm::vec2 Canvas::screenToWorld(glm::vec2 screen) const { return screen * worldScale; }
+// World units are canvas units times worldScale, whatever the screen: a pixel is
+// worldScale / scale_ world units, and world (0, 0) is the screen's bottom-left corner.
+glm::vec2 Canvas::screenToWorld(glm::vec2 screen) const { return screen / scale_ * units(); }
 
-glm::vec2 Canvas::worldToScreen(glm::vec2 world) const {
-    return worldScale != 0 ? world / worldScale : world;
-}
+glm::vec2 Canvas::worldToScreen(glm::vec2 world) const { return world / units() * scale_; }
 
 glm::vec2 Canvas::screenToLocal(Node* rect, glm::vec2 screen) const {
     if (!rect) return screen;

@@ -10,13 +10,15 @@
 namespace pb {
 
 class Canvas : public Component {
-public:
+  public:
     glm::vec2 referenceSize{1080, 1920};
-    float worldScale = 1.f;  // canvas units to world units
+    float worldScale = 1.f;  // world units per canvas unit, on every screen size
 
     // Lays the canvas node over the screen; called by the engine before events and drawing.
     void fitToScreen(glm::vec2 screenPixels);
     float scaleFactor() const { return scale_; }  // screen pixels per canvas unit
+    // Screen pixels per world unit: how the renderer turns world positions into pixels.
+    float pixelsPerWorldUnit() const { return scale_ / units(); }
 
     // Screen pixels to world (the canvas's "camera") and back.
     glm::vec2 screenToWorld(glm::vec2 screen) const;
@@ -28,7 +30,9 @@ public:
 
     void awake() override;
 
-private:
+  private:
+    // A world scale of 0 or less would fold the canvas to a point: taken as 1.
+    float units() const { return worldScale > 0 ? worldScale : 1.f; }
     float scale_ = 1.f;
 };
 

@@ -251,19 +251,46 @@ void Engine::deliverHostMessages() {
 
 bool Engine::deliver(const HostMessage& m) {
     if (hostResolver_) return hostResolver_(m);
-    if (!stage_) return false;
-    Node* target = nullptr;
-    stage_->visit([&](Node& n) {
-        if (!target && n.name == m.target && !n.destroyed()) target = &n;
-    });
-    if (target)
-        for (auto& c : target->components())
-            if (const ComponentType* t = c->componentType(); t && t->op(m.operation, 0)) {
-                t->call(c.get(), m.operation, {});
-                return true;
-            }
-    Log::warning("host message for nobody: " + m.target + "." + m.operation);
+    std::string why;
+    if (deliverToNode(m, &why)) return true;
+    Log::warning("host message " + m.target + "." + m.operation + " not delivered: " + why);
     return false;
+}
+
+Node* Engine::findNodeByName(Node* root, std::string_view name) {
+    if (!root) return nullptr;
+    Node* found = nullptr;
+    root->visit([&](Node& n) {
+        if (!found && !n.destroyed() && n.name == name) found = &n;
+    });
+    return found;
+}
+
+bool Engine::callOnFirstComponent(Node* node, const std::string& op, std::string* why) {
+    for (const auto& c : node->components()) {
+        const ComponentType* t = c->componentType();
+        if (!t || !t->op(op, 0)) continue;
+        try {
+            t->call(c.get(), op, {});
+        } catch (const ReflectError& e) {
+            if (why) *why = t->name + "." + op + ": " + e.what();
+            return false;
+        }
+        return true;
+    }
+    if (why)
+        *why = "no component on node \"" + node->name + "\" has an operation " + op +
+               " without arguments";
+    return false;
+}
+
+bool Engine::deliverToNode(const HostMessage& m, std::string* why) {
+    Node* n = findNodeByName(stage_.get(), m.target);
+    if (!n) {
+        if (why) *why = "no node named \"" + m.target + "\" in the stage";
+        return false;
+    }
+    return callOnFirstComponent(n, m.operation, why);
 }
 
 // ---- reset ------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Input.h"
@@ -35,6 +36,7 @@ class Engine {
     // Builds a stage by name; set by the front end (normally the layout loader). Throws on error.
     using StageBuilder = std::function<std::unique_ptr<Node>(const std::string& stageName)>;
     void setStageBuilder(StageBuilder b) { builder_ = std::move(b); }
+    const StageBuilder& stageBuilder() const { return builder_; }
     // Loads a stage now: builds it, moves surviving nodes in, awakes everything shown, and runs
     // the start-up hooks after the very first stage.
     void loadStageNow(const std::string& stageName);
@@ -67,6 +69,13 @@ class Engine {
     // first of its components that has it. Returns false (and logs a warning) when nothing took it.
     using HostTargetResolver = std::function<bool(const HostMessage&)>;
     void setHostTargetResolver(HostTargetResolver r) { hostResolver_ = std::move(r); }
+    const HostTargetResolver& hostTargetResolver() const { return hostResolver_; }
+    // The one way a host call-back reaches code by name: the first live node called m.target in
+    // the stage, the first of its components with the operation (no arguments). `why` says what
+    // went wrong when nothing took it. Resolvers of front ends and the scenario driver use these.
+    bool deliverToNode(const HostMessage& m, std::string* why = nullptr);
+    static bool callOnFirstComponent(Node* node, const std::string& op, std::string* why);
+    static Node* findNodeByName(Node* root, std::string_view name);  // pre-order, live nodes
 
     // ---- internals used by Component and Node
     void queueStart(Component* c);

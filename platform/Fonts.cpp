@@ -1,10 +1,14 @@
-// Finds the CJK face through fontconfig and keeps a few opened sizes of it.
+// Finds the CJK faces (regular and bold) and keeps a few opened sizes of them.
 #include "Fonts.h"
 
 #include <SDL_ttf.h>
+#ifdef PRANKBOX_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -25,7 +29,7 @@ struct OpenFont {
 constexpr std::size_t kMaxOpenFonts = 12;
 
 struct FontState {
-    std::optional<FontFace> face;
+    std::optional<FontFace> regular, bold;
     std::vector<OpenFont> open;
     unsigned long clock = 0;
     bool failed = false;  // the face could not be opened: do not retry every frame
@@ -36,7 +40,9 @@ struct FontState {
         if (TTF_WasInit())
             for (auto& f : open) TTF_CloseFont(f.font);
         if (startedTtf && TTF_WasInit()) TTF_Quit();
+#ifdef PRANKBOX_HAVE_FONTCONFIG
         if (startedFc) FcFini();
+#endif
     }
 };
 
@@ -45,11 +51,37 @@ FontState& state() {
     return s;
 }
 
-FontFace askFontconfig() {
+bool readable(const std::string& file) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
+// "FILE" or "FILE#INDEX" from the environment.
+std::optional<FontFace> fromEnvironment(const char* variable) {
+    const char* v = std::getenv(variable);
+    if (!v || !*v) return std::nullopt;
+    FontFace f;
+    std::string text = v;
+    if (auto hash = text.rfind('#'); hash != std::string::npos) {
+        f.index = std::atoi(text.c_str() + hash + 1);
+        text.resize(hash);
+    }
+    f.file = text;
+    if (!readable(f.file)) {
+        Log::error(std::string(variable) + ": cannot read font " + f.file);
+        return FontFace{};
+    }
+    return f;
+}
+
+#ifdef PRANKBOX_HAVE_FONTCONFIG
+FontFace askFontconfig(bool bold) {
     FontFace found;
     if (!FcInit()) return found;
     state().startedFc = true;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
+    const char* name = bold ? "sans-serif:lang=zh-cn:weight=bold" : "sans-serif:lang=zh-cn";
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
     if (!pattern) return found;
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -57,36 +89,92 @@ FontFace askFontconfig() {
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     if (match) {
         FcChar8* file = nullptr;
-        int index = 0;
+        int index = 0, weight = 0;
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
             found.file = reinterpret_cast<const char*>(file);
             if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
                 found.index = index;
         }
+        if (bold && FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch)
+            found.realBold = weight >= FC_WEIGHT_DEMIBOLD;
         FcCharSet* chars = nullptr;
         if (FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && chars &&
-            !FcCharSetHasChar(chars, 0x4E2D))
-            Log::warning("font " + found.file +
-                         " has no Chinese glyphs; install fonts-wqy-microhei");
+            !FcCharSetHasChar(chars, 0x4E2D)) {
+            Log::error("font " + found.file + " has no Chinese glyphs; install fonts-noto-cjk");
+            found = {};
+        }
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
-    if (found.file.empty()) Log::warning("no font found through fontconfig; texts are not drawn");
     return found;
+}
+#endif
+
+// Where there is no fontconfig: the system's own CJK faces (Android keeps them here).
+FontFace fromSystemFolder(bool bold) {
+    const struct {
+        const char* file;
+        int index;
+        bool bold;
+    } candidates[] = {
+        {"/system/fonts/NotoSansCJK-Bold.ttc", 2, true},
+        {"/system/fonts/NotoSansCJK-Regular.ttc", 2, false},
+        {"/system/fonts/NotoSansSC-Regular.otf", 0, false},
+        {"/system/fonts/DroidSansFallback.ttf", 0, false},
+    };
+    for (const auto& c : candidates)
+        if ((!c.bold || bold) && readable(c.file)) return {c.file, c.index, c.bold || !bold};
+    return {};
+}
+
+std::string describe(const FontFace& f) {
+    return f.file + (f.index ? "#" + std::to_string(f.index) : "");
+}
+
+FontFace find(bool bold) {
+    if (auto f = fromEnvironment(bold ? "PRANKBOX_FONT_BOLD" : "PRANKBOX_FONT")) return *f;
+    if (bold)
+        if (auto f = fromEnvironment("PRANKBOX_FONT")) {
+            f->realBold = false;
+            return *f;
+        }
+    FontFace f;
+#ifdef PRANKBOX_HAVE_FONTCONFIG
+    f = askFontconfig(bold);
+#endif
+    if (f.file.empty()) f = fromSystemFolder(bold);
+    return f;
+}
+
+void findBoth() {
+    auto& s = state();
+    if (s.regular) return;
+    s.regular = find(false);
+    s.bold = find(true);
+    if (s.regular->file.empty()) {
+        Log::error(
+            "no CJK font found: install fonts-noto-cjk, or set PRANKBOX_FONT to a font file; "
+            "texts are not drawn");
+        return;
+    }
+    if (s.bold->file.empty()) *s.bold = {s.regular->file, s.regular->index, false};
+    Log::log("font: " + describe(*s.regular) + ", bold " + describe(*s.bold) +
+             (s.bold->realBold ? "" : " (made bold by SDL_ttf: no bold face found)"));
 }
 
 }  // namespace
 
-const FontFace& Fonts::face() {
-    auto& s = state();
-    if (!s.face) s.face = askFontconfig();
-    return *s.face;
+const FontFace& Fonts::face(bool bold) {
+    findBoth();
+    return bold ? *state().bold : *state().regular;
 }
 
 void Fonts::setFace(FontFace f) {
     closeAll();
     auto& s = state();
-    s.face = std::move(f);
+    s.regular = f;
+    s.bold = f;
+    s.bold->realBold = false;
     s.failed = false;
 }
 
@@ -100,7 +188,7 @@ TTF_Font* Fonts::open(int pixelSize, bool bold) {
             return f.font;
         }
     if (s.failed) return nullptr;
-    const FontFace& fc = face();
+    const FontFace& fc = face(bold);
     if (fc.file.empty()) return nullptr;
     if (!TTF_WasInit()) {
         if (TTF_Init() != 0) {
@@ -116,7 +204,7 @@ TTF_Font* Fonts::open(int pixelSize, bool bold) {
         s.failed = true;
         return nullptr;
     }
-    if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    if (bold && !fc.realBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     if (s.open.size() >= kMaxOpenFonts) {
         auto oldest = std::min_element(s.open.begin(), s.open.end(),
                                        [](auto& a, auto& b) { return a.lastUse < b.lastUse; });

@@ -598,7 +598,7 @@ struct DrawState {
         if (!inCanvas)
             if (auto* cv = n.getComponent<Canvas>()) {
                 inCanvas = true;
-                if (cv->worldScale > 0) view = 1.f / cv->worldScale;
+                view = cv->pixelsPerWorldUnit();
             }
         Affine a{};
         bool haveAffine = false;

@@ -3,13 +3,19 @@
 #include "Reflect.h"
 #include "shell/AnimPlayer.h"
 #include "shell/AudioManager.h"
+#include "shell/ButtonSE.h"
 #include "shell/CoinPanel.h"
+#include "shell/FindChildrenByType.h"
+#include "shell/FindTouchUI.h"
 #include "shell/GameManager.h"
 #include "shell/MainMenuBase.h"
+#include "shell/MusicManager.h"
 #include "shell/PanelBase.h"
 #include "shell/PanelManager.h"
 #include "shell/PanelType.h"
 #include "shell/PrankPanel.h"
+#include "shell/ToggleLisnerer.h"
+#include "shell/effectTets.h"
 
 using namespace pb;
 
@@ -91,4 +97,32 @@ void registerShellTypes() {
         .op("OpenPanel", static_cast<void (PanelManager::*)(PanelType)>(&PanelManager::OpenPanel))
         .op("OpenPanel",
             static_cast<void (PanelManager::*)(PanelType, int)>(&PanelManager::OpenPanel));
+
+    registerComponent<ButtonSE>("ButtonSE")
+        .field("buttonSE", &ButtonSE::buttonSE)
+        .op("ButtonOn", &ButtonSE::ButtonOn);
+
+    registerComponent<ToggleLisnerer>("ToggleLisnerer")
+        .field("another", &ToggleLisnerer::another)
+        .field("thisToggle", &ToggleLisnerer::thisToggle)
+        .field("on_Img", &ToggleLisnerer::on_Img)
+        .op("ToggleClick", static_cast<bool (ToggleLisnerer::*)()>(&ToggleLisnerer::ToggleClick))
+        .op("ToggleClick",
+            static_cast<void (ToggleLisnerer::*)(bool)>(&ToggleLisnerer::ToggleClick));
+
+    registerComponent<MusicManager>("MusicManager")
+        .field("music_on", &MusicManager::music_on)
+        .field("music_off", &MusicManager::music_off)
+        .op("setMusic", &MusicManager::setMusic);
+
+    registerStruct<RaycastResult>("RaycastResult").member("node", &RaycastResult::node);
+    registerComponent<FindTouchUI>("FindTouchUI")
+        .field("list", &FindTouchUI::list)
+        .op("ClickUI", &FindTouchUI::ClickUI)
+        .op("FindFirstRaycast", &FindTouchUI::FindFirstRaycast);
+
+    registerComponent<FindChildrenByType>("FindChildrenByType")
+        .op("FindAllChildren", &FindChildrenByType::FindAllChildren);
+
+    registerComponent<effectTets>("effectTets").field("ef", &effectTets::ef);
 }

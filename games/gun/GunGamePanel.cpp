@@ -12,15 +12,12 @@
 #include "Log.h"
 #include "StateMachine.h"
 #include "Tween.h"
-#include "host/Constant.h"
 #include "shell/AudioManager.h"
-#include "shell/GameManager.h"
+#include "shell/Choosers.h"
 #include "shell/PanelManager.h"
+#include "shell/ShakePulse.h"
 
 namespace {
-
-const pb::Color kSelected = pb::Color::rgba8(255, 235, 4, 255);
-const pb::Color kUnselected{1, 1, 1, 1};
 
 void click() { AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false); }
 
@@ -45,8 +42,7 @@ void GunGamePanel::awake() {
     });
     bg_Btn->addListener([this] {
         click();
-        show(bgPanel, true);
-        Constant::instance->changeState(6);
+        choosers::openBackgroundChooser(bgPanel);
     });
     BG_CloseBtn->addListener([this] {
         click();
@@ -94,7 +90,7 @@ void GunGamePanel::Init(int index) {
     show(bgPanel, false);
     ChooseBG(0);
     OpenRotateMode(false);
-    thisSource->setVolume(GameManager::instance->voiceSwtich ? 1.f : 0.f);
+    choosers::setVolumeFromSwitch(thisSource);
 }
 
 void GunGamePanel::ShowGun(int spriteIndex) {
@@ -140,14 +136,8 @@ void GunGamePanel::ChooseMode(ShootMode mode) {
 
 void GunGamePanel::ChooseBG(int index) {
     for (std::size_t i = 0; i < bgBtns.size(); ++i) {
-        pb::Image* img = bgBtns[i]->getComponent<pb::Image>();
-        if (int(i) == index) {
-            img->color = kSelected;
-            if (BG_Img->sprite != bgSprites[i]) show(bgPanel, false);
-            BG_Img->sprite = bgSprites[i];
-        } else {
-            img->color = kUnselected;
-        }
+        choosers::tint(bgBtns[i]->getComponent<pb::Image>(), int(i) == index);
+        if (int(i) == index) choosers::showBackground(BG_Img, bgSprites[i], bgPanel);
     }
 }
 
@@ -186,6 +176,7 @@ void GunGamePanel::Shoot() {
             break;
     }
     if (clip) AudioManager::instance->PlayVoiceByClip(clip, thisSource, false);
+    shakePulse(45);  // a kick per shot
     ChangeMagazine(magazineNum - 1);
 }
 

@@ -1,9 +1,10 @@
 // The gun chooser's selection and its two buttons.
 #include "GunMenuPanel.h"
 
-#include "GeneralFormat.h"
 #include "Gun_MenuItem.h"
 #include "shell/AudioManager.h"
+#include "shell/Choosers.h"
+#include "shell/GeneralFormat.h"
 #include "shell/PanelManager.h"
 
 void GunMenuPanel::start() {
@@ -23,16 +24,11 @@ void GunMenuPanel::Init() {
 }
 
 void GunMenuPanel::itemInit(int levelNum) {
-    for (Gun_MenuItem* item : items) {
-        if (item->thisLevelNum == levelNum) {
-            item->SelectMode();
-            gunImg->sprite = item->gunImg;
-            gunName->text = item->gunName;
-            gunType->text = "类型：" + item->gunType;
-            gunMagazine->text = "弹匣：" + generalFormat(item->gunMagazine);
-        } else {
-            item->DefaultMode();
-        }
-    }
+    choosers::selectItem(items, levelNum, [this](Gun_MenuItem& item) {
+        gunImg->sprite = item.gunImg;
+        gunName->text = item.gunName;
+        gunType->text = "类型：" + item.gunType;
+        gunMagazine->text = "弹匣：" + generalFormat(item.gunMagazine);
+    });
     levelIndex = levelNum;
 }

@@ -3,11 +3,12 @@
 
 #include "GunMenuPanel.h"
 #include "shell/AudioManager.h"
+#include "shell/Choosers.h"
 #include "shell/PanelManager.h"
 
-void Gun_MenuItem::SelectMode() { itemBG_Img->color = pb::Color::rgba8(255, 235, 4, 255); }
+void Gun_MenuItem::SelectMode() { choosers::tint(itemBG_Img, true); }
 
-void Gun_MenuItem::DefaultMode() { itemBG_Img->color = pb::Color{1, 1, 1, 1}; }
+void Gun_MenuItem::DefaultMode() { choosers::tint(itemBG_Img, false); }
 
 void Gun_MenuItem::start() {
     itemBtn->addListener([this] {

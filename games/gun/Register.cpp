@@ -1,4 +1,5 @@
 // Registers the gun simulator's components and enumerations with the type registry.
+#include "AmmoIcon.h"
 #include "GunController.h"
 #include "GunEnums.h"
 #include "GunGamePanel.h"
@@ -21,6 +22,11 @@ PB_REGISTER_GAME(gun) {
                           {{"能量枪", 0}, {"重型机枪", 1}, {"重型突击步枪", 2}, {"步枪MMA", 3}});
     registerEnum<GunShootType>("GunShootType", {{"单发枪", 0}, {"二连发枪", 1}});
     registerEnum<ShootMode>("ShootMode", {{"单发模式", 0}, {"连发模式", 1}});
+
+    registerComponent<AmmoIcon>("AmmoIcon")
+        .field("panel", &AmmoIcon::panel)
+        .field("image", &AmmoIcon::image)
+        .field("sprites", &AmmoIcon::sprites);
 
     registerComponent<Gun_MenuItem>("Gun_MenuItem")
         .field("itemBG_Img", &Gun_MenuItem::itemBG_Img)

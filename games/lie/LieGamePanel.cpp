@@ -69,7 +69,9 @@ void LieGamePanel::touchBtnDown() {
 }
 
 void LieGamePanel::touchBtnUp() {
-    if (isPlayingAnim) return;
+    // A release whose press was refused (the verdict was still coming) is refused too: it would
+    // otherwise read a hold of 0 and put "try again" under the verdict that just appeared.
+    if (isPlayingAnim || !isTouching) return;
     touchTime = timeIndex;
     timeIndex = 0;
     isTouching = false;

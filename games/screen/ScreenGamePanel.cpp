@@ -4,12 +4,14 @@
 
 #include "host/Constant.h"
 #include "shell/AudioManager.h"
+#include "shell/ShakePulse.h"
 
 void ScreenGamePanel::ShowBroken() {
     pb::Image* img = brokenFade ? brokenFade->getComponent<pb::Image>() : nullptr;
     if (img && levelIndex >= 0 && levelIndex < int(brokenSprites.size()))
         img->sprite = brokenSprites[std::size_t(levelIndex)];
     if (AudioManager::instance) AudioManager::instance->PlayVoiceByClip(brokenClip, false);
+    shakePulse(250);  // the phone jolts as the glass breaks
     setFadeAlpha(1);
     waitBroken = false;
     isBroken = true;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 
 #include "AudioDecode.h"
@@ -55,6 +57,10 @@ TEST(Sfxgen, RecipeErrorsNameThePlace) {
         {R"({"seed": -3, "layers": [{"wave": "sine", "length": 0.1}]})",
          "seed: expected a whole number, 0 or more"},
         {R"([1, 2])", "recipe: expected an object"},
+        {R"({"layers": [{"wave": "sine", "envelope": {"sustain": 1}}]})",
+         "layers[0]: sustains with no length: give it a length or the recipe a duration"},
+        {R"({"duration": 0.5, "layers": [{"wave": "sine", "start": 0.6, "envelope": {"sustain": 1}}]})",
+         "layers[0].start: starts after the recipe ends"},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.recipe);
@@ -189,3 +195,54 @@ TEST(Sfxgen, WrittenWavReadsBack) {
 }
 
 }  // namespace
+
+// A layer that asks to sustain and names no length lasts the clip, instead of its envelope's few
+// milliseconds; with a start it lasts from there.
+TEST(Sfxgen, SustainedLayerLastsTheClip) {
+    const auto r = sfx::render(json::parse(R"({"duration": 1.0, "layers": [
+        {"wave": "sine", "freq": 200, "envelope": {"sustain": 0.5}},
+        {"wave": "sine", "freq": 300, "start": 0.5, "envelope": {"sustain": 1}, "gain": 0.01}]})"));
+    ASSERT_EQ(int(r.samples.size()), at(1.0));
+    EXPECT_GT(peakOf(r.samples, at(0.4), at(0.45)), 0.3f);
+    EXPECT_GT(peakOf(r.samples, at(0.9), at(0.95)), 0.3f);
+}
+
+// Every clip the layout uses, checked for what it must be: no clip saturates, none is mostly
+// silence, and a loop sounds over its whole length (a gap would be heard at every pass).
+TEST(Sfxgen, EveryLayoutClipSoundsAsItShould) {
+    namespace fs = std::filesystem;
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(PRANKBOX_LAYOUT_DIR) / "sounds")) {
+        if (entry.path().extension() != ".json") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path());
+        const json recipe = json::parse(in);
+        const auto s = sfx::render(recipe).samples;
+        ++checked;
+        int saturated = 0;
+        for (float v : s) saturated += std::abs(v) >= 0.999f;
+        EXPECT_EQ(saturated, 0) << "samples at full scale";
+
+        // Loudness per 20 ms window.
+        const int window = at(0.02);
+        std::vector<float> rms;
+        for (std::size_t from = 0; from + std::size_t(window) <= s.size();
+             from += std::size_t(window)) {
+            double sum = 0;
+            for (int i = 0; i < window; ++i)
+                sum += double(s[from + std::size_t(i)]) * s[from + std::size_t(i)];
+            rms.push_back(float(std::sqrt(sum / window)));
+        }
+        if (rms.empty()) continue;  // a click shorter than a window
+        const auto quiet =
+            std::count_if(rms.begin(), rms.end(), [](float v) { return v < 0.002f; });
+        // Pauses between the clacks of a reload are fine; a clip that is three quarters silence is
+        // not.
+        EXPECT_LE(double(quiet), 0.75 * double(rms.size())) << "mostly silence";
+        if (recipe.value("loop", false)) {
+            const float softest = *std::min_element(rms.begin(), rms.end());
+            EXPECT_GT(softest, 0.01f) << "a loop with a near-silent stretch";
+        }
+    }
+    EXPECT_GT(checked, 10);
+}

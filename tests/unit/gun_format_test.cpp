@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "games/gun/GeneralFormat.h"
+#include "shell/GeneralFormat.h"
 
 namespace {
 

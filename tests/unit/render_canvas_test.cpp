@@ -53,7 +53,7 @@ TEST_F(CanvasTest, ScaleToFitMatchesTheTighterSide) {
         canvas->fitToScreen(c.screen);
         EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f);
         expectNear(canvasNode->rectSize(), c.canvasSize, 1e-2f);
-        expectNear(glm::vec2(canvasNode->worldPosition()), c.screen * 0.5f);
+        expectNear(glm::vec2(canvasNode->worldPosition()), c.screen * 0.5f / c.scale);
 
         // The canvas's corners and a point in canvas units land on the expected pixels.
         Node* corner = canvasNode->createChild("corner");
@@ -71,16 +71,34 @@ TEST_F(CanvasTest, ScaleToFitMatchesTheTighterSide) {
     }
 }
 
-TEST_F(CanvasTest, WorldIsScreenTimesWorldScale) {
+TEST_F(CanvasTest, WorldScaleIsWorldUnitsPerCanvasUnitOnEveryScreen) {
     canvas->worldScale = 0.01f;
+    struct Case {
+        glm::vec2 screen;
+        glm::vec2 pointPx;  // where 200 canvas units right of the centre lands
+    };
+    const Case cases[] = {
+        {{540, 960}, {370, 480}}, {{1080, 1920}, {740, 960}}, {{1080, 2400}, {740, 1200}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+        canvas->fitToScreen(c.screen);
+        const float s = canvas->scaleFactor();
+        // World (0, 0) is the bottom-left corner; a canvas unit is 0.01 world units.
+        expectNear(canvas->screenToWorld({0, 0}), {0, 0});
+        expectNear(canvas->screenToWorld(c.screen), c.screen / s * 0.01f);
+        expectNear(canvas->worldToScreen(c.screen / s * 0.01f), c.screen);
+        expectNear(glm::vec2(canvasNode->worldPosition()), c.screen / s * 0.005f);
+        EXPECT_NEAR(canvas->pixelsPerWorldUnit(), s / 0.01f, 1e-2f);
+        Node* p = canvasNode->createChild("p");
+        p->setLocalPosition({200, 0, 0});  // 200 canvas units = 2 world units
+        expectNear(glm::vec2(p->worldPosition()) - glm::vec2(canvasNode->worldPosition()), {2, 0});
+        expectNear(canvas->worldToScreen(glm::vec2(p->worldPosition())), c.pointPx, 2e-2f);
+        expectNear(canvas->screenToLocal(p, c.pointPx), {0, 0}, 2e-2f);
+    }
+    // A world scale of 0 or less is taken as 1 rather than folding the canvas to a point.
+    canvas->worldScale = 0;
     canvas->fitToScreen({540, 960});
-    expectNear(canvas->screenToWorld({540, 960}), {5.4f, 9.6f});
-    expectNear(canvas->worldToScreen({5.4f, 9.6f}), {540, 960});
-    expectNear(glm::vec2(canvasNode->worldPosition()), {2.7f, 4.8f});
-    Node* p = canvasNode->createChild("p");
-    p->setLocalPosition({200, 0, 0});  // 200 canvas units = 100 px = 1 world unit
-    expectNear(canvas->worldToScreen(glm::vec2(p->worldPosition())), {370, 480});
-    expectNear(canvas->screenToLocal(p, {370, 480}), {0, 0});
+    expectNear(canvas->screenToWorld({540, 960}), {1080, 1920});
 }
 
 TEST_F(CanvasTest, ScreenToLocalOfARotatedScaledChild) {

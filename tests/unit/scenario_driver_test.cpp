@@ -17,7 +17,7 @@
 #include "Prefs.h"
 #include "Random.h"
 #include "Reflect.h"
-#include "app/ScenarioRunner.h"
+#include "scenario/Runner.h"
 
 namespace {
 
@@ -634,6 +634,80 @@ TEST_F(ScenarioDriver, ReportsAndClosingLine) {
     EXPECT_EQ(pb::scn::runFiles(runner, {good, good}, allGood), 0);
     EXPECT_EQ(allGood.str(), "2 passed, 0 failed\n");
     std::filesystem::remove_all(dir);
+}
+
+// Time lines that would run for ever, or overflow the frame count, fail at once and run no frame;
+// the file goes on.
+TEST_F(ScenarioDriver, TimeLinesAreBounded) {
+    struct Case {
+        const char* script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"wait 1e300", "at most 100000 frames on one line"},
+        {"wait 2000", "at most 100000 frames on one line"},  // 120 000 frames at 1/60 s
+        {"frame 2147483647", "at most 100000 frames on one line"},
+        {"set ScnProbe#0.count 1000000\nframe =ScnProbe#0.count\nset ScnProbe#0.count 3",
+         "at most 100000 frames on one line"},
+        {"drag /Canvas/Probe 1 1 1e300", "at most 100000 frames on one line"},
+        {"within 1e300 ScnProbe#0.count 99", "at most 100000 frames on one line"},
+        {"dt 1e-300", "a frame time from"},
+        {"dt 1e-7", "a frame time from"},
+        {"dt 1e300", "a frame time from"},
+        {"dt 4000", "a frame time from"},
+        {"dt 0.001\nwait 1000", "at most 100000 frames on one line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string script = std::string(c.script) + "\nwait 1\nexpect ScnProbe#0.count 3\n";
+        FileReport r = run(script);
+        ASSERT_EQ(r.failures.size(), 1u) << dump(r);
+        EXPECT_NE(r.failures[0].expected.find(c.expected), std::string::npos)
+            << r.failures[0].expected;
+    }
+    // The bounds leave ordinary lines alone: a long wait at a coarse frame time runs.
+    FileReport r =
+        run("dt 1\nwait 3600\ndt 1e-6\nframe 5\ndt 0.5\nwithin 3600 ScnProbe#0.count 3\n");
+    EXPECT_TRUE(r.passed()) << dump(r);
+}
+
+// A folder or an unreadable path given as a scenario file is a failure, not an empty pass.
+TEST_F(ScenarioDriver, UnreadableScenarioFilesFail) {
+    auto dir = std::filesystem::temp_directory_path() / "prankbox-scenario-unreadable";
+    std::filesystem::create_directories(dir / "folder.scn");
+    std::ofstream((dir / "locked.scn").string()) << "start probe.json\n";
+    std::filesystem::permissions(dir / "locked.scn", std::filesystem::perms::none);
+    bool rootReads = bool(std::ifstream((dir / "locked.scn").string()));
+    struct Case {
+        std::string path;
+        const char* seen;
+    };
+    std::vector<Case> cases = {
+        {(dir / "folder.scn").string(), "is a folder"},
+        {dir.string(), "is a folder"},
+        {(dir / "missing.scn").string(), "cannot open"},
+    };
+    if (!rootReads) cases.push_back({(dir / "locked.scn").string(), "cannot open"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::ostringstream out;
+        pb::scn::Runner runner;
+        EXPECT_EQ(pb::scn::runFiles(runner, {c.path}, out), 1);
+        EXPECT_NE(out.str().find(c.seen), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("0 passed, 1 failed"), std::string::npos) << out.str();
+    }
+    std::filesystem::permissions(dir / "locked.scn", std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(dir);
+}
+
+// A reference of many steps resolves in time linear in its length: 200 000 steps through a
+// field that points back at its own component.
+TEST_F(ScenarioDriver, LongReferencesResolve) {
+    std::string ref = "ScnProbe#0";
+    for (int i = 0; i < 200000; ++i) ref += ".peer";
+    FileReport r = run("set ScnProbe#0.peer =ScnProbe#0\nexpect " + ref + ".count 3\nset " + ref +
+                       ".count 4\nexpect ScnProbe#0.count 4\n");
+    EXPECT_TRUE(r.passed()) << dump(r).substr(0, 2000);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The scenario parser on its own: tokens, references and values, good and malformed.
 #include <gtest/gtest.h>
 
-#include "app/ScenarioSyntax.h"
+#include "scenario/Syntax.h"
 
 using pb::scn::parseRef;
 using pb::scn::parseValue;

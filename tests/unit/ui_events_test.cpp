@@ -257,8 +257,9 @@ TEST_F(Drags, ScrollContentFollowsTheFinger) {
     move(start + glm::vec2(-30, 0));
     move(start + glm::vec2(-80, 40));  // vertical movement is not followed
     glm::vec3 after = content->worldPosition();
-    // World units are screen pixels here: the content moved exactly as far as the finger.
-    EXPECT_NEAR(after.x - before.x, -80, 1e-3);
+    // World units are canvas units, two to the pixel here: the content moved exactly as far as
+    // the finger.
+    EXPECT_NEAR(after.x - before.x, -160, 1e-3);
     EXPECT_NEAR(after.y - before.y, 0, 1e-3);
     EXPECT_NEAR(content->localPosition().x, -40, 1e-3);
     up();

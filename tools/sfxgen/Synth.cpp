@@ -156,6 +156,8 @@ struct Mod {
 struct Layer {
     Wave wave = Wave::Sine;
     double start = 0, length = 0;
+    bool sustainsToEnd = false;  // a sustained envelope with no length: lasts until the clip ends
+    bool repeatIntervalGiven = false;
     Range freq{440, 440};
     bool exponentialSweep = true;
     Range duty{0.5, 0.5};
@@ -270,6 +272,11 @@ Layer readLayer(const json& j, const std::string& where) {
         l.env.release = num(*it, "release", w, 0.002, 0, 60);
         l.env.curve = num(*it, "curve", w, 4, 0, 50);
     }
+    // A layer that asks to sustain and gives no length holds until the clip ends; its length is
+    // settled by the recipe's duration (readRecipe), not by the envelope's short natural length.
+    const bool sustainAsked =
+        j.contains("envelope") && j["envelope"].contains("sustain") && l.env.sustain > 0;
+    l.sustainsToEnd = sustainAsked && !j.contains("length");
     l.length = num(j, "length", where, l.env.natural(), 0, 60);
     if (!(l.length > 0)) bad(where, "needs a length (or an envelope that gives one)");
 
@@ -281,6 +288,7 @@ Layer readLayer(const json& j, const std::string& where) {
         const std::string w = join(where, "repeat");
         allowKeys(*it, w, {"count", "interval", "gain", "pitch"});
         l.repeatCount = int(num(*it, "count", w, 2, 1, 1000));
+        l.repeatIntervalGiven = it->contains("interval");
         l.repeatInterval = num(*it, "interval", w, l.length, 0, 60);
         l.repeatGain = num(*it, "gain", w, 1, 0, 10);
         l.repeatPitch = num(*it, "pitch", w, 1, 0.01, 100);
@@ -316,6 +324,16 @@ Recipe readRecipe(const json& j) {
     r.loop = flag(j, "loop", "", false);
     r.fade = num(j, "fade", "", r.loop ? 0 : 0.003, 0, 60);
     if (r.loop && !r.duration) bad("loop", "a loop needs a duration");
+    for (std::size_t i = 0; i < r.layers.size(); ++i) {
+        Layer& l = r.layers[i];
+        if (!l.sustainsToEnd) continue;
+        const std::string where = "layers[" + std::to_string(i) + "]";
+        if (!r.duration)
+            bad(where, "sustains with no length: give it a length or the recipe a duration");
+        if (!(*r.duration > l.start)) bad(join(where, "start"), "starts after the recipe ends");
+        l.length = *r.duration - l.start;
+        if (!l.repeatIntervalGiven) l.repeatInterval = l.length;
+    }
     r.fx = readEffects(j, "");
     return r;
 }

@@ -1,0 +1,112 @@
+// The bomb game panel: bomb switching, the countdown, the explosion and its reset.
+#include "BoomGamePanel.h"
+
+#include <cmath>
+
+#include "BombItem.h"
+#include "Engine.h"
+#include "Node.h"
+#include "host/Constant.h"
+#include "shell/AudioManager.h"
+#include "shell/PanelManager.h"
+
+namespace {
+
+void click() {
+    if (AudioManager::instance) AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
+}
+
+void show(pb::Button* b, bool on) {
+    if (b) b->node()->setActive(on);
+}
+
+}  // namespace
+
+void BoomGamePanel::start() {
+    nextBtn->addListener([this] {
+        click();
+        levelIndex = levelIndex == int(bombs.size()) - 1 ? 0 : levelIndex + 1;
+        Init(levelIndex);
+    });
+    lastBtn->addListener([this] {
+        click();
+        levelIndex = levelIndex == 0 ? int(bombs.size()) - 1 : levelIndex - 1;
+        Init(levelIndex);
+    });
+    returnBtn->addListener([] {
+        click();
+        PanelManager::instance->OpenPanel(PanelType::BoomMenuPanel);
+    });
+}
+
+void BoomGamePanel::Init(int index) {
+    node()->setActive(true);
+    levelIndex = index;
+    ChangeLevel(index);
+    timeIndex = kDefaultTime;
+    startCutDown = false;
+    exploded_ = false;
+    explode->node()->setActive(false);
+    explode->animComplete = false;
+    BtnShow(true);
+}
+
+void BoomGamePanel::ChangeLevel(int levelNum) {
+    for (BombItem* bomb : bombs) {
+        bomb->Init();
+        bomb->node()->setActive(false);
+    }
+    bombs[std::size_t(levelNum)]->node()->setActive(true);
+}
+
+void BoomGamePanel::BtnShow(bool isShow) {
+    show(nextBtn, isShow);
+    show(lastBtn, isShow);
+    show(returnBtn, isShow);
+}
+
+void BoomGamePanel::setTimeIndex(float time) { timeIndex = time; }
+
+std::string BoomGamePanel::timeTool(float second) {
+    const float m = second / 60.f;
+    const float s = std::fmod(second, 60.f);
+    auto part = [](float v) {
+        const std::string whole = std::to_string(static_cast<long long>(std::floor(v)));
+        return v < 10.f ? "0" + whole : whole;
+    };
+    return part(m) + ":" + part(s);
+}
+
+pb::Routine BoomGamePanel::WaitTimePlayVedio() {
+    co_await pb::seconds(2.f);
+    Constant::instance->changeState(3);
+}
+
+void BoomGamePanel::update(float dt) {
+    if (startCutDown && timeIndex > 0) {
+        // Counted in double precision: float steps of 1/60 s drift, and a countdown would end a
+        // frame late. A time written from outside (the bomb's start, the layout) is taken up as
+        // it stands.
+        if (float(timeLeft_) != timeIndex) timeLeft_ = timeIndex;
+        timeLeft_ -= dt;
+        timeIndex = float(timeLeft_);
+        if (timeLeft_ <= 0) blowUp();
+    }
+
+    if (pb::Engine::get().input.pointerDown && explode->animComplete) {
+        explode->node()->setActive(false);
+        explode->animComplete = false;
+        Init(levelIndex);
+    }
+}
+
+void BoomGamePanel::blowUp() {
+    timeIndex = 0;
+    timeLeft_ = 0;
+    exploded_ = true;
+    explode->node()->setActive(true);
+    bombs[std::size_t(levelIndex)]->TimeOut();
+    AudioManager::instance->PlayVoiceByClip(boomClip, false);
+    startRoutine(WaitTimePlayVedio());
+    startCutDown = false;
+}

@@ -1,0 +1,51 @@
+// The bomb game panel: one bomb at a time, switched with next and previous, the countdown that
+// the bomb's start control begins, the explosion when it reaches zero, the host notification 2 s
+// later, and the tap that resets the bomb once the explosion has played.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Asset.h"
+#include "Button.h"
+#include "Routine.h"
+#include "shell/AnimPlayer.h"
+#include "shell/PanelBase.h"
+
+class BombItem;
+
+class BoomGamePanel : public PanelBase {
+  public:
+    std::vector<BombItem*> bombs;  // one per level; exactly one is shown
+    float timeIndex = 0;           // seconds left on the bomb shown
+    int levelIndex = 0;
+    bool startCutDown = false;      // the countdown is running
+    AnimPlayer* explode = nullptr;  // shown only while exploding
+    pb::Button* lastBtn = nullptr;
+    pb::Button* nextBtn = nullptr;
+    pb::Button* returnBtn = nullptr;
+    pb::AudioClip* boomClip = nullptr;
+
+    // The time of a freshly shown bomb.
+    static constexpr float kDefaultTime = 8.f;
+
+    using PanelBase::Init;
+    void Init(int index) override;
+    void ChangeLevel(int levelNum);
+    void BtnShow(bool isShow);
+    void setTimeIndex(float time);
+    std::string timeTool(float second);
+    pb::Routine WaitTimePlayVedio();
+
+    // From the explosion until the reset: the bomb's controls take no input.
+    bool exploded() const { return exploded_; }
+
+    void start() override;
+    void update(float dt) override;
+
+  private:
+    void blowUp();
+
+    bool exploded_ = false;
+    double timeLeft_ = 0;  // timeIndex as counted down in double precision
+};

@@ -1,0 +1,13 @@
+// The hair-clipper prank's start panel: home and start.
+#pragma once
+
+#include "Button.h"
+#include "shell/PanelBase.h"
+
+class HairMenuPanel : public PanelBase {
+  public:
+    pb::Button* homeBtn = nullptr;
+    pb::Button* startBtn = nullptr;
+
+    void awake() override;
+};

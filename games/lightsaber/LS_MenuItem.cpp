@@ -1,0 +1,28 @@
+// Lightsaber chooser item: selection tint and effect, and the tap that selects it on the chooser.
+#include "LS_MenuItem.h"
+
+#include "LightSaberMenuPanel.h"
+#include "shell/Choosers.h"
+#include "shell/PanelManager.h"
+
+void LS_MenuItem::SelectMode() {
+    choosers::tint(itemBG_Img, true);
+    if (thunderEffect) thunderEffect->setActive(true);
+}
+
+void LS_MenuItem::DefaultMode() {
+    choosers::tint(itemBG_Img, false);
+    if (thunderEffect) thunderEffect->setActive(false);
+}
+
+void LS_MenuItem::start() {
+    itemBtn->addListener([this] {
+        choosers::clickSound();
+        // The chooser is reached through the panel manager, not through a link of the item's own.
+        auto* menu =
+            PanelManager::instance
+                ? dynamic_cast<LightSaberMenuPanel*>(PanelManager::instance->lightSaberMenuPanel)
+                : nullptr;
+        if (menu) menu->itemInit(thisLevelNum);
+    });
+}

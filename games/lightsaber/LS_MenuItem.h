@@ -1,0 +1,27 @@
+// One saber of the lightsaber chooser: its tinted background, its button, the effect shown while
+// it is selected, and what the detail area shows for it.
+#pragma once
+
+#include <string>
+
+#include "Asset.h"
+#include "Button.h"
+#include "Component.h"
+#include "Image.h"
+
+class LS_MenuItem : public pb::Component {
+  public:
+    pb::Image* itemBG_Img = nullptr;
+    pb::Button* itemBtn = nullptr;
+    pb::Node* thunderEffect = nullptr;  // optional
+    int thisLevelNum = 0;
+    pb::Picture* saberImg = nullptr;
+    std::string saberName;
+    float saberWeight = 0;  // kilograms
+    std::string saberPlace;
+
+    void SelectMode();
+    void DefaultMode();
+
+    void start() override;
+};

@@ -1,0 +1,33 @@
+// The lightsaber chooser's selection and its two buttons.
+#include "LightSaberMenuPanel.h"
+
+#include "LS_MenuItem.h"
+#include "shell/Choosers.h"
+#include "shell/GeneralFormat.h"
+#include "shell/PanelManager.h"
+
+void LightSaberMenuPanel::start() {
+    returnBtn->addListener([] {
+        choosers::clickSound();
+        PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+    });
+    enterBtn->addListener([this] {
+        choosers::clickSound();
+        PanelManager::instance->OpenPanel(PanelType::LightSaberGamePanel, levelIndex);
+    });
+}
+
+void LightSaberMenuPanel::Init() {
+    PanelBase::Init();
+    itemInit(levelIndex);
+}
+
+void LightSaberMenuPanel::itemInit(int levelNum) {
+    choosers::selectItem(items, levelNum, [this](LS_MenuItem& item) {
+        saberImg->sprite = item.saberImg;
+        saberName->text = item.saberName;
+        saberPlace->text = "场地：" + item.saberPlace;
+        saberWeight->text = "重量：" + generalFormat(item.saberWeight) + "kg";
+    });
+    levelIndex = levelNum;
+}

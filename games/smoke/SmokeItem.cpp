@@ -1,0 +1,35 @@
+// The chooser item's lock and its tap.
+#include "SmokeItem.h"
+
+#include "Prefs.h"
+#include "SmokeMenuPanel.h"
+#include "shell/AudioManager.h"
+#include "shell/PanelManager.h"
+
+void SmokeItem::CheckLocked() {
+    const bool free = levelIndex >= 0 && levelIndex <= 3;
+    isLocked = !free && pb::Prefs::get().getInt(key(), 0) != 1;
+    lockImg->setActive(isLocked);
+}
+
+void SmokeItem::DisLock() {
+    isLocked = false;
+    lockImg->setActive(false);
+    pb::Prefs::get().setInt(key(), 1);
+}
+
+void SmokeItem::start() {
+    thisBtn = getComponent<pb::Button>();
+    if (!thisBtn) return;
+    thisBtn->addListener([this] {
+        AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
+        PanelManager* pm = PanelManager::instance;
+        if (isLocked) {
+            // The chooser is reached through the panel manager, not through a link of the item.
+            if (auto* menu = dynamic_cast<SmokeMenuPanel*>(pm->smokeMenuPanel))
+                menu->OpenDisLoackPanel(this);
+        } else {
+            pm->OpenPanel(PanelType::SmokeGamePanel, levelIndex);
+        }
+    });
+}

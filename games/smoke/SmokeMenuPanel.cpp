@@ -1,0 +1,72 @@
+// The smoke chooser's opening, its pop-ups and the coin spends and rewards offered on them.
+#include "SmokeMenuPanel.h"
+
+#include "SmokeItem.h"
+#include "host/Constant.h"
+#include "shell/AudioManager.h"
+#include "shell/GameManager.h"
+#include "shell/PanelManager.h"
+
+namespace {
+
+constexpr int kUnlockPrice = 400;
+constexpr int kVideoCoins = 500;
+
+void click() { AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false); }
+
+}  // namespace
+
+void SmokeMenuPanel::Init() {
+    PanelBase::Init();
+    for (SmokeItem* item : smokeItems) item->CheckLocked();
+    disLockPanel->setActive(false);
+    getCoinPanel->setActive(false);
+}
+
+void SmokeMenuPanel::OpenDisLoackPanel(SmokeItem* locked) {
+    nowNeedItem = locked;
+    disLockPanel->setActive(true);
+}
+
+void SmokeMenuPanel::start() {
+    homeBtn->addListener([] {
+        click();
+        PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+    });
+    disLockVideoBtn->addListener([this] {
+        click();
+        // The item is the one waiting when the success arrives, not the one asked for.
+        Constant::instance->openVideo([this] {
+            if (nowNeedItem) nowNeedItem->DisLock();
+            disLockPanel->setActive(false);
+        });
+    });
+    disLockCoinBtn->addListener([this] {
+        click();
+        if (GameManager::instance->smokeCoinNum < kUnlockPrice || !nowNeedItem) return;
+        GameManager::instance->SetSmokeCoin(-kUnlockPrice);
+        nowNeedItem->DisLock();
+        disLockPanel->setActive(false);
+    });
+    disLockExitBtn->addListener([this] {
+        click();
+        disLockPanel->setActive(false);
+    });
+    coinBtn->addListener([this] {
+        click();
+        getCoinPanel->setActive(true);
+    });
+    getCoinVideoBtn->addListener([this] {
+        click();
+        Constant::instance->openVideo([this] {
+            GameManager::instance->SetSmokeCoin(kVideoCoins);
+            getCoinPanel->setActive(false);
+        });
+    });
+    getCoinExitBtn->addListener([this] {
+        click();
+        getCoinPanel->setActive(false);
+    });
+}
+
+void SmokeMenuPanel::update(float) {}

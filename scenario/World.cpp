@@ -1,0 +1,148 @@
+// The world a scenario file runs in: reset to the same fresh state before every file, given back
+// to the program after it, and how the file's stages are built and its host calls delivered.
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "AudioSource.h"
+#include "EventSystem.h"
+#include "Layout.h"
+#include "Log.h"
+#include "Platform.h"
+#include "Prefs.h"
+#include "Random.h"
+#include "Tween.h"
+#include "scenario/Run.h"
+
+namespace pb::scn {
+
+namespace fs = std::filesystem;
+
+// Every file starts here: a new engine without a stage, an empty store in memory, an empty log,
+// no tweens, no one-shots, the generator seeded with 0, no pointer or keys, no quit, the desktop
+// platform with no host activity (the run's `host` line applies when it starts).
+void Run::resetWorld() {
+    Engine& e = Engine::get();
+    savedBuilder_ = e.stageBuilder();
+    savedResolver_ = e.hostTargetResolver();
+    e.reset();
+    Tween::clearAll();
+    Prefs::get().openInMemory();
+    Prefs::get().deleteAll();
+    Log::setEcho(opt_.echoLog);
+    Log::clearMemory();
+    Random::seed(0);
+    Random::script({});
+    Audio::clearOneShots();
+    EventSystem::get().reset();
+    Platform::resetQuit();
+    Platform::setRunning(RunningPlatform::Desktop);
+    Platform::setActivity(nullptr);
+    e.input = Input{};
+    e.setScreenSize(screen);
+    e.setStageBuilder([this](const std::string& stage) {
+        auto root = buildStage(stage);
+        applyHostMode(root.get());
+        return root;
+    });
+    e.setHostTargetResolver([this](const HostMessage& m) { return deliverHost(m); });
+}
+
+// The program gets its engine back empty, with its own stage builder and host delivery.
+void Run::finish() {
+    Engine& e = Engine::get();
+    e.reset();
+    Tween::clearAll();
+    Platform::setActivity(nullptr);
+    Platform::setRunning(RunningPlatform::Desktop);
+    Platform::resetQuit();
+    e.setStageBuilder(savedBuilder_);
+    e.setHostTargetResolver(savedResolver_);
+}
+
+std::unique_ptr<Node> Run::buildStage(const std::string& nameOrFile) {
+    if (!nameOrFile.ends_with(".json")) return Layout::loadStage(nameOrFile);
+    fs::path p(nameOrFile);
+    std::vector<fs::path> candidates;
+    if (p.is_absolute()) {
+        candidates.push_back(p);
+    } else {
+        if (!baseDir_.empty()) candidates.push_back(fs::path(baseDir_) / p);
+        candidates.push_back(p);
+    }
+    for (const auto& c : candidates) {
+        std::error_code ec;
+        if (fs::is_regular_file(c, ec)) return Layout::loadFile(c.string());
+    }
+    throw LayoutErrors({fmt::format("{}: no such stage file", nameOrFile)});
+}
+
+// Off test mode every bridge of a newly built stage starts with isTest off, before it awakes;
+// an explicit `host test` puts it in test mode whatever the stage file says.
+void Run::applyHostMode(Node* root) {
+    if ((hostMode == HostMode::Test && !hostGiven) || !root) return;
+    const ComponentType* bridge = TypeRegistry::get().find("Constant");
+    if (!bridge) return;
+    const FieldInfo* f = bridge->field("isTest");
+    if (!f) return;
+    root->visit([&](Node& n) {
+        for (const auto& c : n.components())
+            if (c->componentType() && c->componentType()->isA(*bridge))
+                f->on(c.get()).set(Value(hostMode == HostMode::Test));
+    });
+}
+
+void Run::applyHostPlatform() {
+    Platform::setRunning(hostMode == HostMode::Android ? RunningPlatform::Android
+                                                       : RunningPlatform::Desktop);
+    Platform::setActivity(hostMode == HostMode::Android ? &host : nullptr);
+}
+
+// A node name goes the program's way (the engine's delivery by name); anything else is taken as
+// a reference to a component or a node. What happened is kept for the `host-callback` line.
+bool Run::deliverHost(const HostMessage& m) {
+    Engine& engine = Engine::get();
+    delivery.tried = true;
+    std::string why;
+    if (Engine::findNodeByName(engine.stage(), m.target)) {
+        delivery.ok = engine.deliverToNode(m, &why);
+        delivery.why = why;
+        if (!delivery.ok)
+            Log::warning(
+                fmt::format("host message {}.{} not delivered: {}", m.target, m.operation, why));
+        return delivery.ok;
+    }
+    Resolved r;
+    bool found = false;
+    try {
+        r = resolve(m.target);
+        found = true;
+    } catch (const std::exception& e) {
+        delivery.why =
+            fmt::format("no node named \"{}\", and as a reference: {}", m.target, e.what());
+    }
+    if (found) {
+        if (auto* c = dynamic_cast<Component*>(r.object())) {
+            const ComponentType* t = c->componentType();
+            if (t && t->op(m.operation, 0)) {
+                t->call(c, m.operation, {});
+                delivery.ok = true;
+                return true;
+            }
+            delivery.why = fmt::format("{} has no operation {} without arguments",
+                                       describeObject(c), m.operation);
+        } else if (Node* n = dynamic_cast<Node*>(r.object())) {
+            delivery.ok = Engine::callOnFirstComponent(n, m.operation, &why);
+            delivery.why = why;
+            if (delivery.ok) return true;
+        } else {
+            delivery.why = fmt::format("{} is not a node or component", m.target);
+        }
+    }
+    delivery.ok = false;
+    Log::warning(
+        fmt::format("host message {}.{} not delivered: {}", m.target, m.operation, delivery.why));
+    return false;
+}
+
+}  // namespace pb::scn

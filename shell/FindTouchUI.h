@@ -1,0 +1,21 @@
+// Finds the user-interface element under the primary pointer: the nearest node upwards from the
+// topmost hit that takes events, or the hit itself.
+#pragma once
+
+#include <vector>
+
+#include "Component.h"
+#include "Node.h"
+
+// One element under the pointer.
+struct RaycastResult {
+    pb::Node* node = nullptr;
+};
+
+class FindTouchUI : public pb::Component {
+  public:
+    std::vector<RaycastResult> list;  // the last lookup's hits, topmost first; reused
+
+    pb::Node* ClickUI();
+    RaycastResult FindFirstRaycast(const std::vector<RaycastResult>& candidates);
+};

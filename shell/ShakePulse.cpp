@@ -1,0 +1,9 @@
+// The shake switch is the only gate: the pulse goes out whatever the sound settings are.
+#include "shell/ShakePulse.h"
+
+#include "Vibration.h"
+#include "shell/GameManager.h"
+
+void shakePulse(int ms) {
+    if (GameManager::instance && GameManager::instance->shakeSwtich) pb::Vibration::pulse(ms);
+}

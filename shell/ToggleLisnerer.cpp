@@ -1,0 +1,18 @@
+// The states are set without running the toggles' handlers: the pair is driven from a click
+// handler, and running them again would flip the pair back.
+#include "shell/ToggleLisnerer.h"
+
+void ToggleLisnerer::awake() { thisToggle = getComponent<pb::Toggle>(); }
+
+bool ToggleLisnerer::ToggleClick() {
+    const bool s = thisToggle ? thisToggle->isOn : false;
+    if (another) another->ToggleClick(s);
+    if (on_Img) on_Img->setActive(!s);
+    if (thisToggle) thisToggle->setIsOnWithoutNotify(!s);
+    return !s;
+}
+
+void ToggleLisnerer::ToggleClick(bool on) {
+    if (on_Img) on_Img->setActive(on);
+    if (thisToggle) thisToggle->setIsOnWithoutNotify(on);
+}

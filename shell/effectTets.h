@@ -1,0 +1,12 @@
+// Development aid: the A key blows the node up and plays its particle effect.
+#pragma once
+
+#include "Component.h"
+#include "ParticleEmitter.h"
+
+class effectTets : public pb::Component {
+  public:
+    pb::ParticleEmitter* ef = nullptr;
+
+    void update(float dt) override;
+};
