@@ -4,6 +4,7 @@
 // host never leaves a field half set.
 #include "host/Constant.h"
 
+#include <exception>
 #include <optional>
 
 #include "Log.h"
@@ -38,7 +39,11 @@ void Constant::callHost(const std::string& method, const std::vector<pb::Value>&
         pb::Log::warning("没有宿主活动：" + method);
         return;
     }
-    jo->call(method, args, std::nullopt);
+    try {
+        jo->call(method, args, std::nullopt);
+    } catch (const std::exception& e) {
+        pb::Log::warning("宿主调用失败：" + method + "：" + e.what());
+    }
 }
 
 std::optional<pb::Value> Constant::askHost(const std::string& method, Kind kind) {
@@ -47,7 +52,13 @@ std::optional<pb::Value> Constant::askHost(const std::string& method, Kind kind)
         pb::Log::warning("没有宿主活动：" + method);
         return std::nullopt;
     }
-    pb::Value v = jo->call(method, {}, kind);
+    pb::Value v;
+    try {
+        v = jo->call(method, {}, kind);
+    } catch (const std::exception& e) {
+        pb::Log::warning("宿主调用失败，改用默认回答：" + method + "：" + e.what());
+        return std::nullopt;
+    }
     if (v.isNone()) {
         pb::Log::warning("宿主调用失败，改用默认回答：" + method);
         return std::nullopt;

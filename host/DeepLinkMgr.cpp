@@ -24,6 +24,9 @@ void DeepLinkMgr::awake() {
 
 void DeepLinkMgr::start() {
     isEnable = false;
+    // The host may have turned prompts on before this first frame (its call-backs are delivered
+    // first in a frame): that request stands.
+    if (hostSwitch_ > 0) isEnable = true;
     const glm::vec2 screen = pb::Engine::get().screenSize();
     isLandscape = screen.x > screen.y;
     StartRewardRoutine();
@@ -42,11 +45,13 @@ void DeepLinkMgr::StopRewardRoutine() { rewardRoutine = 0; }
 void DeepLinkMgr::EnablePrompts() {
     pb::Log::log("奖励提示已开启");
     isEnable = true;
+    hostSwitch_ = 1;
 }
 
 void DeepLinkMgr::DisablePrompts() {
     pb::Log::log("奖励提示已关闭");
     isEnable = false;
+    hostSwitch_ = -1;
 }
 
 void DeepLinkMgr::ShowPanel() {

@@ -44,4 +44,5 @@ class DeepLinkMgr : public pb::Component {
   private:
     bool panelGone() const;
     int loopsStarted_ = 0;
+    int hostSwitch_ = 0;  // the host's last word: 1 on, -1 off, 0 none yet
 };

@@ -8,8 +8,8 @@
 #include <variant>
 
 #include "Asset.h"
-#include "Engine.h"
 #include "AudioSource.h"
+#include "Engine.h"
 #include "Image.h"
 #include "Log.h"
 #include "Platform.h"
