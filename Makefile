@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc)
 PRANKBOX    = $(BUILD)/app/prankbox
 SHOTS      ?= $(BUILD)/shots/tour
 
-.PHONY: all deps build build-asan run test test-fast bench shots clean format
+.PHONY: all deps build build-run build-asan run install test test-fast bench shots clean format
 
 all: build
 
@@ -21,8 +21,13 @@ build-asan: deps
 	    -DPRANKBOX_SANITIZE=ON -DPRANKBOX_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# Only what playing needs: the program and its sounds, not the tests and benchmarks.
+build-run: deps
+	@cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target prankbox
+
 # A window when there is a display; otherwise a short headless tour with screenshots.
-run: build
+run: build-run
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	    ALSOFT_DRIVERS=$${ALSOFT_DRIVERS:-} $(PRANKBOX) run; \
 	else \
@@ -41,6 +46,10 @@ test-fast: build
 
 bench: build
 	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench/benchmarks
+
+PREFIX ?= /usr/local
+install: build-run
+	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 shots: build
 	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(PRANKBOX) tour --out $(SHOTS)

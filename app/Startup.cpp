@@ -1,6 +1,7 @@
 // Shared start-up of the window, the headless tour, screenshots and the scenario driver.
 #include "Startup.h"
 
+#include <SDL.h>
 #include <fmt/format.h>
 
 #include <cstdlib>
@@ -22,6 +23,34 @@ namespace pb::app {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Where the layout and the generated sounds are: $PRANKBOX_DATA (a folder holding layout/ and
+// generated/), else share/prankbox beside the executable's folder, as `cmake --install` lays it
+// out and as the build tree mirrors it. The folders the build was made from come last, so that a
+// binary copied out of its tree still finds them on the machine that built it.
+std::pair<std::string, std::string> dataRoots() {
+    auto holdsLayout = [](const fs::path& dir) {
+        std::error_code ec;
+        return fs::is_regular_file(dir / "layout" / "stages" / "main.json", ec);
+    };
+    if (const char* d = std::getenv("PRANKBOX_DATA"); d && *d) {
+        if (!holdsLayout(d))
+            fmt::print(stderr, "prankbox: PRANKBOX_DATA={} holds no layout/stages/main.json\n", d);
+        return {(fs::path(d) / "layout").string(), (fs::path(d) / "generated").string()};
+    }
+    if (char* base = SDL_GetBasePath()) {
+        const fs::path share = fs::path(base) / ".." / "share" / "prankbox";
+        SDL_free(base);
+        if (holdsLayout(share))
+            return {(share / "layout").lexically_normal().string(),
+                    (share / "generated").lexically_normal().string()};
+    }
+    return {PRANKBOX_LAYOUT_DIR, PRANKBOX_GENERATED_DIR};
+}
+
+}  // namespace
+
 void initRuntime(bool headless) {
     static bool done = false;
     if (done) return;
@@ -33,7 +62,9 @@ void initRuntime(bool headless) {
     }
     if (!Audio::init(headless)) fmt::print(stderr, "prankbox: no audio device, running silent\n");
     Vibration::init(headless);
-    Resources::setRoots(PRANKBOX_LAYOUT_DIR, PRANKBOX_GENERATED_DIR);
+    auto [layout, generated] = dataRoots();
+    Log::log("data: " + layout + ", " + generated);
+    Resources::setRoots(layout, generated);
     registerAllTypes();
     installStageBuilder();
     installHostDelivery();

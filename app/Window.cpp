@@ -1,11 +1,14 @@
 // The desktop front end: a resizable portrait window, mouse and touch as the primary pointer,
 // the development keys, real frame time.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <iostream>
+#include <thread>
 
+#include "Asset.h"
 #include "Engine.h"
 #include "FrontEnd.h"
 #include "Layout.h"
@@ -57,9 +60,34 @@ bool devKey(SDL_Keycode k, Key& out) {
         case SDLK_a:
             out = Key::A;
             return true;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            out = Key::Back;
+            return true;
         default:
             return false;
     }
+}
+
+// The window's icon: the app icon, rasterised from its picture.
+void setIcon(SDL_Window* window) {
+    const std::string file = Resources::layoutDir() + "/pictures/app_icon.svg";
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) return;
+    SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128);
+    SDL_RWclose(rw);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+// The display's refresh rate, 60 Hz when it does not say.
+int refreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
 }
 
 }  // namespace
@@ -68,8 +96,11 @@ int runWindow(const WindowOptions& o) {
     initRuntime(false);
     Renderer renderer;
     if (!renderer.openWindow(o.width, o.height, "Prankbox")) return kNoWindow;
+    setIcon(renderer.window());
     Prefs::get().open(o.prefsPath.empty() ? Prefs::defaultPath() : o.prefsPath);
 
+    // A frame that looks like the one on screen is not drawn again: an idle menu costs little.
+    renderer.setSkipUnchanged(true);
     Engine& engine = Engine::get();
     ScreenMapper map{renderer.window(), renderer.sdl()};
     engine.setScreenSize(map.outputSize());
@@ -81,16 +112,33 @@ int runWindow(const WindowOptions& o) {
     SDL_FingerID finger = 0;
     bool firstFrame = true;
     auto previous = std::chrono::steady_clock::now();
+    // Frames are paced to the display even where the driver ignores vsync (Xvfb, some laptops),
+    // so an idle menu does not spin a core.
+    const auto framePeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / refreshRate(renderer.window())));
+    auto nextFrame = previous;
 
     for (;;) {
         SDL_Event ev;
         bool closed = false;
-        while (SDL_PollEvent(&ev)) {
+        // In the background nothing is drawn and nothing runs: wait for the next event.
+        while (Platform::inBackground() ? SDL_WaitEvent(&ev) : SDL_PollEvent(&ev)) {
             switch (ev.type) {
                 case SDL_QUIT:
                     closed = true;
                     break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    Platform::enterBackground();
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    Platform::enterForeground();
+                    renderer.invalidate();
+                    // The time away is not a frame's time.
+                    previous = nextFrame = std::chrono::steady_clock::now();
+                    break;
                 case SDL_WINDOWEVENT:
+                    // The window system may have lost what was shown: draw the next frame anew.
+                    renderer.invalidate();
                     if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         glm::vec2 out = map.outputSize();
                         renderer.resized(int(out.x), int(out.y));
@@ -145,6 +193,7 @@ int runWindow(const WindowOptions& o) {
                 default:
                     break;
             }
+            if (closed || (Platform::inBackground() && ev.type == SDL_QUIT)) break;
         }
         if (closed) break;
 
@@ -167,6 +216,12 @@ int runWindow(const WindowOptions& o) {
             fmt::print(stderr, "prankbox: first frame on screen {} ms after start\n", ms);
         }
         if (Platform::quitRequested()) break;
+
+        nextFrame += framePeriod;
+        const auto now2 = std::chrono::steady_clock::now();
+        if (nextFrame < now2 - framePeriod)
+            nextFrame = now2;  // fell behind: do not race to catch up
+        std::this_thread::sleep_until(nextFrame);
     }
     Prefs::get().flush();
     return 0;

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "FrontEnd.h"
+#include "Log.h"
 #include "Startup.h"
 #include "scenario/Runner.h"
 
@@ -25,6 +26,13 @@ bool haveDisplay() {
 int main(int argc, char** argv) {
     CLI::App app{"Prankbox: nine touch-screen prank games behind one paged menu."};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", "prankbox " PRANKBOX_VERSION);
+    // Standard error carries warnings and errors unless asked for the whole log.
+    bool verbose = false;
+    auto addVerbose = [&](CLI::App* a) {
+        a->add_flag("-v,--log", verbose, "Write the whole log to standard error");
+    };
+    addVerbose(&app);
 
     struct {
         bool headless = false;
@@ -42,6 +50,7 @@ int main(int argc, char** argv) {
     addRunOptions(&app);
     CLI::App* runCmd = app.add_subcommand("run", "Play in a window (the default)");
     addRunOptions(runCmd);
+    addVerbose(runCmd);
 
     std::vector<std::string> files;
     pb::scn::Options scenario;
@@ -62,9 +71,10 @@ int main(int argc, char** argv) {
     shotCmd->add_option("--out", shot.out, "PNG file to write")->required();
     shotCmd->add_option("--frames", shot.frames, "Frames to run before (and after each call)")
         ->capture_default_str()
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, 100000));
     shotCmd->add_option("--call", shot.calls, "An operation to call first: \"REF.OP ARGS\"");
     shotCmd->add_option("--size", shotSize, "Picture size in pixels, WxH")->capture_default_str();
+    addVerbose(shotCmd);
 
     pb::app::TourOptions tour;
     std::string tourSize = "540x960";
@@ -73,8 +83,17 @@ int main(int argc, char** argv) {
     tourCmd->add_option("--stage", tour.stage, "First stage")->capture_default_str();
     tourCmd->add_option("--prefs", tour.prefsPath, "Preference file (default: empty, in memory)");
     tourCmd->add_option("--size", tourSize, "Picture size in pixels, WxH")->capture_default_str();
+    addVerbose(tourCmd);
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return app.exit(e);  // --help, --version
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "prankbox: " << e.what() << " (prankbox --help lists the options)\n";
+        return 2;
+    }
+    pb::Log::setEchoLevel(verbose ? pb::LogLevel::Log : pb::LogLevel::Warning);
 
     if (scenarioCmd->parsed()) {
         pb::app::initRuntime(true);

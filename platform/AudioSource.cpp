@@ -39,6 +39,7 @@ struct AudioState {
     bool loopback = false;
     bool headlessRequested = true;
     bool floatOutput = true;
+    bool paused = false;  // the app is in the background: nothing sounds, nothing advances
     LPALCRENDERSAMPLESSOFT render = nullptr;
     double pendingFrames = 0;  // fractional frames carried between advances
     std::vector<float> scratch;
@@ -216,6 +217,7 @@ void Audio::shutdown() {
     s.pool.clear();
     s.loopback = false;
     s.initialised = false;
+    s.paused = false;
     s.render = nullptr;
     s.pendingFrames = 0;
 }
@@ -226,7 +228,7 @@ bool Audio::available() { return st().context != nullptr; }
 
 void Audio::advance(float dt) {
     AudioState& s = st();
-    if (!s.context || !s.loopback || !s.render || !(dt > 0.f)) return;
+    if (!s.context || !s.loopback || !s.render || !(dt > 0.f) || s.paused) return;
     s.pendingFrames += double(dt) * kLoopbackRate;
     const double whole = std::floor(s.pendingFrames);
     s.pendingFrames -= whole;
@@ -237,6 +239,32 @@ void Audio::advance(float dt) {
         left -= n;
     }
 }
+
+// A real device is paused as a whole, so every source, one-shots included, resumes where it was;
+// the loopback device simply stops being advanced.
+void Audio::pause() {
+    AudioState& s = st();
+    if (s.paused) return;
+    s.paused = true;
+    if (s.device && !s.loopback && alcIsExtensionPresent(s.device, "ALC_SOFT_pause_device")) {
+        auto pauseDevice = reinterpret_cast<LPALCDEVICEPAUSESOFT>(
+            alcGetProcAddress(s.device, "alcDevicePauseSOFT"));
+        if (pauseDevice) pauseDevice(s.device);
+    }
+}
+
+void Audio::resume() {
+    AudioState& s = st();
+    if (!s.paused) return;
+    s.paused = false;
+    if (s.device && !s.loopback && alcIsExtensionPresent(s.device, "ALC_SOFT_pause_device")) {
+        auto resumeDevice = reinterpret_cast<LPALCDEVICERESUMESOFT>(
+            alcGetProcAddress(s.device, "alcDeviceResumeSOFT"));
+        if (resumeDevice) resumeDevice(s.device);
+    }
+}
+
+bool Audio::paused() { return st().paused; }
 
 void Audio::setMasterVolume(float v) {
     AudioState& s = st();

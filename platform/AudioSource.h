@@ -12,7 +12,7 @@
 namespace pb {
 
 class AudioSource : public Component {
-public:
+  public:
     ~AudioSource() override;
 
     AudioClip* clip = nullptr;
@@ -22,17 +22,17 @@ public:
     bool loop() const { return loop_; }
     void setLoop(bool on);  // applies to the clip that is playing
     void setVolume(float v);
-    void play();            // the own clip, from the start
-    void stop();            // the own clip; one-shots ring out
+    void play();  // the own clip, from the start
+    void stop();  // the own clip; one-shots ring out
     void playOneShot(AudioClip* c, float volumeScale = 1.f);
-    bool isPlaying() const;         // the own clip only
-    bool anyOneShotPlaying() const; // one-shots started on this source that still sound
+    bool isPlaying() const;          // the own clip only
+    bool anyOneShotPlaying() const;  // one-shots started on this source that still sound
 
     void awake() override;
     void onEnable() override;  // playOnAwake: sounds again each time it is shown
     void onDisable() override;
 
-private:
+  private:
     friend class Audio;
     unsigned alSource_ = 0;
     bool loop_ = false;
@@ -42,11 +42,14 @@ private:
 // headless runs, a loopback device advanced by frame time, so clip ends, loop passes and one-shots
 // fall on the same frame on every run.
 class Audio {
-public:
+  public:
     static bool init(bool headless);  // false when no device at all could be opened
     static void shutdown();
     static bool headless();
     static void advance(float dt);  // renders dt of loopback output; nothing on a real device
+    static void pause();            // the app went to the background
+    static void resume();           // and came back
+    static bool paused();
     static void setMasterVolume(float v);
     static float masterVolume();
 

@@ -1,5 +1,5 @@
 // A clickable control: a press and a release on the same node run the click handlers. The node's
-// Image is tinted while pressed.
+// Image is tinted, and the button drawn a little smaller, while pressed.
 #pragma once
 
 #include <functional>
@@ -11,14 +11,15 @@
 namespace pb {
 
 class Button : public Component {
-public:
+  public:
     bool interactable = true;
     Color pressedTint{0.85f, 0.85f, 0.85f, 1};
+    float pressedScale = 0.95f;     // drawn this much smaller while held (1: not at all)
     std::vector<Callback> onClick;  // from code and from the layout
 
     void addListener(Callback f) { onClick.push_back(std::move(f)); }
     void removeAllListeners() { onClick.clear(); }
-    void click();  // runs the handlers (when interactable)
+    void click();          // runs the handlers (when interactable)
     bool pressed = false;  // held by the pointer right now
 };
 

@@ -10,9 +10,10 @@
 namespace pb {
 
 class EventTrigger : public Component {
-public:
+  public:
     std::vector<Callback> onPress;    // pointer went down on this node (or a child)
     std::vector<Callback> onRelease;  // that pointer went up, wherever it is
+    float pressedScale = 1.f;         // drawn this much smaller while held (a pad gives way)
 };
 
 }  // namespace pb

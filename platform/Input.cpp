@@ -32,7 +32,8 @@ void Input::endFrame() {
 
 bool keyFromName(const std::string& name, Key& out) {
     static const std::pair<const char*, Key> keys[] = {
-        {"Delete", Key::Delete}, {"G", Key::G}, {"K", Key::K}, {"S", Key::S}, {"A", Key::A}};
+        {"Delete", Key::Delete}, {"G", Key::G}, {"K", Key::K},
+        {"S", Key::S},           {"A", Key::A}, {"Back", Key::Back}};
     for (auto& [n, k] : keys)
         if (name == n) {
             out = k;

@@ -8,7 +8,8 @@
 
 namespace pb {
 
-enum class Key { Delete, G, K, S, A };
+// Back is the Android back key (Escape on the desktop).
+enum class Key { Delete, G, K, S, A, Back };
 
 struct Input {
     // Primary pointer, screen pixels, origin bottom left, y up.
@@ -29,6 +30,6 @@ struct Input {
     void endFrame();  // clears the per-frame flags
 };
 
-bool keyFromName(const std::string& name, Key& out);  // "Delete", "G", "K", "S", "A"
+bool keyFromName(const std::string& name, Key& out);  // "Delete", "G", "K", "S", "A", "Back"
 
 }  // namespace pb

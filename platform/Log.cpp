@@ -12,13 +12,17 @@ namespace pb {
 namespace {
 std::vector<LogEntry> gEntries;
 bool gEcho = true;
+LogLevel gEchoLevel = LogLevel::Log;
 }  // namespace
 
 const char* Log::levelName(LogLevel l) {
     switch (l) {
-        case LogLevel::Log: return "log";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Log:
+            return "log";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "log";
 }
@@ -32,6 +36,7 @@ void Log::write(LogLevel level, const std::string& text) {
                                             : ANDROID_LOG_INFO;
     __android_log_write(prio, "prankbox", text.c_str());
 #else
+    if (level < gEchoLevel) return;
     std::fprintf(stderr, "[%s] %s\n", levelName(level), text.c_str());
 #endif
 }
@@ -39,5 +44,6 @@ void Log::write(LogLevel level, const std::string& text) {
 const std::vector<LogEntry>& Log::entries() { return gEntries; }
 void Log::clearMemory() { gEntries.clear(); }
 void Log::setEcho(bool on) { gEcho = on; }
+void Log::setEchoLevel(LogLevel least) { gEchoLevel = least; }
 
 }  // namespace pb

@@ -15,7 +15,7 @@ struct LogEntry {
 };
 
 class Log {
-public:
+  public:
     static void log(const std::string& text) { write(LogLevel::Log, text); }
     static void warning(const std::string& text) { write(LogLevel::Warning, text); }
     static void error(const std::string& text) { write(LogLevel::Error, text); }
@@ -24,6 +24,8 @@ public:
     static const std::vector<LogEntry>& entries();
     static void clearMemory();
     static void setEcho(bool toStderr);  // standard error sink on or off (on by default)
+    // The least level that reaches standard error (the memory sink keeps everything).
+    static void setEchoLevel(LogLevel least);
     static const char* levelName(LogLevel l);
 };
 

@@ -1,5 +1,8 @@
-// The running platform, the host activity and the quit request.
+// The running platform, the host activity, the quit request and the app's trips to the background.
 #include "Platform.h"
+
+#include "AudioSource.h"
+#include "Prefs.h"
 
 namespace pb {
 
@@ -12,6 +15,7 @@ RunningPlatform gPlatform =
 #endif
 HostActivity* gActivity = nullptr;
 bool gQuit = false;
+bool gBackground = false;
 }  // namespace
 
 RunningPlatform Platform::running() { return gPlatform; }
@@ -21,5 +25,21 @@ void Platform::setActivity(HostActivity* a) { gActivity = a; }
 void Platform::quit() { gQuit = true; }
 bool Platform::quitRequested() { return gQuit; }
 void Platform::resetQuit() { gQuit = false; }
+
+// The system may end a backgrounded app without another word, so what is pending is written now.
+void Platform::enterBackground() {
+    if (gBackground) return;
+    gBackground = true;
+    Audio::pause();
+    Prefs::get().flush();
+}
+
+void Platform::enterForeground() {
+    if (!gBackground) return;
+    gBackground = false;
+    Audio::resume();
+}
+
+bool Platform::inBackground() { return gBackground; }
 
 }  // namespace pb

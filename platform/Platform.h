@@ -14,7 +14,7 @@ enum class RunningPlatform { Desktop, Android };
 
 // The host side: public methods of the current Android activity, called by name.
 class HostActivity {
-public:
+  public:
     virtual ~HostActivity() = default;
     // Calls `method` with `args`; `result` says what the method returns (Bool, Int, String) or
     // is empty for void. Returns the answer (none for void or a failed call).
@@ -31,6 +31,11 @@ struct Platform {
     static void quit();
     static bool quitRequested();
     static void resetQuit();
+    // Going to the background pauses all audio and writes pending preferences at once; frames
+    // stop until the app comes back, which resumes the audio where it was.
+    static void enterBackground();
+    static void enterForeground();
+    static bool inBackground();
 };
 
 }  // namespace pb

@@ -61,6 +61,7 @@ void registerUiTypes() {
     registerComponent<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("pressedTint", &Button::pressedTint)
+        .field("pressedScale", &Button::pressedScale)
         .field("onClick", &Button::onClick)
         .property<bool>("pressed", [](Button& b) { return b.pressed; });
 
@@ -87,7 +88,8 @@ void registerUiTypes() {
 
     registerComponent<EventTrigger>("EventTrigger")
         .field("onPress", &EventTrigger::onPress)
-        .field("onRelease", &EventTrigger::onRelease);
+        .field("onRelease", &EventTrigger::onRelease)
+        .field("pressedScale", &EventTrigger::pressedScale);
 }
 
 }  // namespace pb

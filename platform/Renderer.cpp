@@ -16,15 +16,19 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
 
+#include "Button.h"
 #include "Canvas.h"
 #include "Component.h"
 #include "DrawFill.h"
 #include "DrawSupport.h"
+#include "EventSystem.h"
+#include "EventTrigger.h"
 #include "Fonts.h"
 #include "Image.h"
 #include "Log.h"
@@ -160,6 +164,28 @@ struct DrawState {
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
 
+    // A look-only pass: every drawing call is folded into `look` instead of being made, so that
+    // a frame equal to the last one can be skipped. New textures mean a new look.
+    bool dry = false;
+    std::uint64_t look = 0;
+    std::uint64_t uploads = 0;
+    void mix(const void* data, std::size_t n) {
+        auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) look = (look ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void mixValue(const T& v) {
+        mix(&v, sizeof v);
+    }
+    void blendTexture(SDL_Texture* tex, SDL_BlendMode m) {
+        if (dry) {
+            mixValue(tex);
+            mixValue(m);
+            return;
+        }
+        SDL_SetTextureBlendMode(tex, m);
+    }
+
     ~DrawState() { dropTextures(); }
 
     void dropTextures() {
@@ -180,6 +206,10 @@ struct DrawState {
     }
 
     void setDrawBlend(SDL_BlendMode m) {
+        if (dry) {
+            mixValue(m);
+            return;
+        }
         if (m != drawBlend) SDL_SetRenderDrawBlendMode(sdl, m);
         drawBlend = m;
     }
@@ -193,6 +223,7 @@ struct DrawState {
         if (!argb) return nullptr;
         if (opaque) *opaque = surfaceOpaque(argb);
         SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, argb);
+        ++uploads;
         if (argb != surf) SDL_FreeSurface(argb);
         if (tex) {
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -436,7 +467,11 @@ struct DrawState {
     }
 
     void flush(SDL_Texture* tex) {
-        if (!verts.empty())
+        if (dry && !verts.empty()) {
+            mixValue(tex);
+            mix(verts.data(), verts.size() * sizeof(SDL_Vertex));
+            mix(indices.data(), indices.size() * sizeof(int));
+        } else if (!verts.empty())
             SDL_RenderGeometry(sdl, tex, verts.data(), int(verts.size()), indices.data(),
                                int(indices.size()));
         verts.clear();
@@ -457,8 +492,7 @@ struct DrawState {
     }
 
     void setTextureBlend(SDL_Texture* tex, bool opaque, SDL_Color c) {
-        SDL_SetTextureBlendMode(tex,
-                                opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        blendTexture(tex, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
 
     // ---- components
@@ -495,6 +529,11 @@ struct DrawState {
                 SDL_FPoint p0 = f.at(unit[0].x, unit[0].y), p2 = f.at(unit[2].x, unit[2].y);
                 SDL_FRect r{std::min(p0.x, p2.x), std::min(p0.y, p2.y), std::abs(p2.x - p0.x),
                             std::abs(p2.y - p0.y)};
+                if (dry) {
+                    mixValue(c);
+                    mixValue(r);
+                    return;
+                }
                 SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
                 SDL_RenderFillRectF(sdl, &r);
                 return;
@@ -538,7 +577,7 @@ struct DrawState {
             tex = softDot();
         }
         if (!tex) return;
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        blendTexture(tex, SDL_BLENDMODE_BLEND);
         for (const auto& p : ps) {
             float t = p.life > 0 ? std::clamp(p.age / p.life, 0.f, 1.f) : 1.f;
             SDL_Color c = toSdl(lerp(pe.startColor, pe.endColor, t));
@@ -591,9 +630,26 @@ struct DrawState {
 
     // Pre-order over shown nodes; `view` turns world units into screen pixels (the root
     // canvas's world scale).
+    // A held button or pad is drawn a little smaller about its centre, the moment the finger
+    // lands; only the picture changes, the node's own scale is left to the game.
+    static float pressScale(const Node& n) {
+        const EventSystem& es = EventSystem::get();
+        if (auto* b = dynamic_cast<const Button*>(es.heldClick()); b && b->node() == &n)
+            return b->interactable ? b->pressedScale : 1.f;
+        if (auto* t = dynamic_cast<const EventTrigger*>(es.heldTrigger()); t && t->node() == &n)
+            return t->pressedScale;
+        return 1.f;
+    }
+
     void walk(Node& n, const glm::mat4& parentWorld, float view, bool inCanvas) {
         if (!n.activeSelf()) return;
         glm::mat4 world = parentWorld * n.localMatrix();
+        if (const float s = pressScale(n); s != 1.f) {
+            const glm::vec2 c = n.rectMin() + n.rectSize() * 0.5f;
+            world = glm::translate(world, glm::vec3(c, 0.f));
+            world = glm::scale(world, glm::vec3(s, s, 1.f));
+            world = glm::translate(world, glm::vec3(-c, 0.f));
+        }
         const auto& comps = n.components();
         if (!inCanvas)
             if (auto* cv = n.getComponent<Canvas>()) {
@@ -740,8 +796,8 @@ void Renderer::resized(int w, int h) {
     openHeadless(w, h);  // a new surface needs a new software renderer and new textures
 }
 
-void Renderer::draw(Node* stage) {
-    if (!renderer_) return;
+bool Renderer::draw(Node* stage) {
+    if (!renderer_) return false;
     DrawState& st = stateOf(this);
     st.sdl = renderer_;
     if (st.generation != resourceGeneration()) {
@@ -755,6 +811,23 @@ void Renderer::draw(Node* stage) {
     ++st.frame;
     st.width = float(w_);
     st.height = float(h_);
+    if (skipUnchanged_ && stage && w_ > 0 && h_ > 0) {
+        const std::uint64_t uploadsBefore = st.uploads;
+        fitCanvases(*stage, {float(w_), float(h_)});
+        glm::mat4 above = stage->parent() ? stage->parent()->worldMatrix() : glm::mat4(1.f);
+        st.dry = true;
+        st.look = 1469598103934665603ull;
+        st.mixValue(w_);
+        st.mixValue(h_);
+        st.mixValue(st.generation);
+        st.walk(*stage, above, 1.f, false);
+        st.dry = false;
+        st.verts.clear();
+        st.indices.clear();
+        const std::uint64_t look = st.look | 1;  // never 0, which means "unknown"
+        if (look == lastLook_ && st.uploads == uploadsBefore) return false;
+        lastLook_ = st.uploads == uploadsBefore ? look : 0;
+    }
     if (window_ && st.frameTarget) SDL_SetRenderTarget(renderer_, st.frameTarget);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     st.drawBlend = SDL_BLENDMODE_NONE;
@@ -776,6 +849,7 @@ void Renderer::draw(Node* stage) {
     } else {
         SDL_RenderFlush(renderer_);
     }
+    return true;
 }
 
 bool Renderer::savePng(const std::string& file) {

@@ -3,6 +3,7 @@
 // are rasterised from SVG at the size drawn and cached.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct SDL_Renderer;
@@ -14,7 +15,7 @@ namespace pb {
 class Node;
 
 class Renderer {
-public:
+  public:
     // Window front end: a resizable portrait window. Headless: a software renderer onto an
     // off-screen surface of the given size.
     bool openWindow(int width, int height, const std::string& title);
@@ -22,7 +23,11 @@ public:
     void close();
     ~Renderer();
 
-    void draw(Node* stage);  // clears, draws the tree, presents
+    // Clears, draws the tree, presents. With skipping on (the window), a frame that would look
+    // exactly like the one on screen is neither drawn nor presented; returns whether it drew.
+    bool draw(Node* stage);
+    void setSkipUnchanged(bool on) { skipUnchanged_ = on; }
+    void invalidate() { lastLook_ = 0; }    // the next frame is drawn whatever it looks like
     bool savePng(const std::string& file);  // the last drawn frame
     SDL_Renderer* sdl() const { return renderer_; }
     SDL_Window* window() const { return window_; }
@@ -30,11 +35,13 @@ public:
     int height() const { return h_; }
     void resized(int w, int h);
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     struct SDL_Surface* surface_ = nullptr;
     int w_ = 0, h_ = 0;
+    bool skipUnchanged_ = false;
+    std::uint64_t lastLook_ = 0;  // what the frame on screen looked like (0: unknown)
 };
 
 }  // namespace pb

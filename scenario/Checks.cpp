@@ -16,6 +16,7 @@
 #include "Prefs.h"
 #include "SpriteRenderer.h"
 #include "Text.h"
+#include "Vibration.h"
 #include "scenario/Run.h"
 
 namespace pb::scn {
@@ -93,6 +94,25 @@ Check checkStage(Run&, Cursor& c, const std::string&) {
     return {what, [name, what] {
                 const std::string& now = Engine::get().stageName();
                 return outcome(now == name, what, "stage " + now);
+            }};
+}
+
+// Vibration pulses since the run began or the last clear-vibration.
+Check checkVibration(Run&, Cursor& c, const std::string& kind) {
+    std::optional<ValueExpr> count;
+    if (kind == "vibration") count = c.value("a count of pulses");
+    std::string what =
+        count ? fmt::format("{} vibration pulses", count->text) : std::string("no vibration pulse");
+    return {what, [count, what] {
+                const auto& pulses = Vibration::pulses();
+                std::vector<std::string> at;
+                for (const auto& p : pulses)
+                    at.push_back(fmt::format("{:.3f} s ({} ms)", p.time, p.ms));
+                std::string seen = pulses.empty() ? std::string("no pulses")
+                                                  : fmt::format("{} pulses, at {}", pulses.size(),
+                                                                fmt::join(at, ", "));
+                int expected = count ? integer(*count, "a count of pulses") : 0;
+                return outcome(int(pulses.size()) == expected, what, seen);
             }};
 }
 
@@ -568,6 +588,8 @@ const std::vector<CheckKind>& checkKinds() {
         {"no-oneshot", "no-oneshot CLIPREF", checkOneShot},
         {"quit", "quit", checkQuit},
         {"stage", "stage NAME", checkStage},
+        {"vibration", "vibration N", checkVibration},
+        {"no-vibration", "no-vibration", checkVibration},
     };
     return table;
 }

@@ -13,10 +13,12 @@
 #include "Canvas.h"
 #include "Input.h"
 #include "Log.h"
+#include "Platform.h"
 #include "Prefs.h"
 #include "Random.h"
 #include "Renderer.h"
 #include "Toggle.h"
+#include "Vibration.h"
 #include "scenario/Run.h"
 
 namespace pb::scn {
@@ -330,9 +332,21 @@ void keyLine(Run& run, const Line& line, Cursor& c) {
     std::string name = c.word("a key name");
     c.end();
     Key k{};
-    if (!keyFromName(name, k)) throw LineError{"Delete, G, K, S or A", "\"" + name + "\""};
+    if (!keyFromName(name, k)) throw LineError{"Delete, G, K, S, A or Back", "\"" + name + "\""};
     run.input().keysDown.insert(k);
     run.frame(line);
+}
+
+// The app leaving the screen and coming back, as the phone's home key and the task switcher do:
+// no frame runs while it is away.
+void backgroundLine(Run&, const Line&, Cursor& c) {
+    c.end();
+    Platform::enterBackground();
+}
+
+void foregroundLine(Run&, const Line&, Cursor& c) {
+    c.end();
+    Platform::enterForeground();
 }
 
 void clickLine(Run&, const Line&, Cursor& c) {
@@ -508,6 +522,11 @@ void clearAudioLine(Run& run, const Line&, Cursor& c) {
     run.shotMark = Audio::oneShots().size();
 }
 
+void clearVibrationLine(Run&, const Line&, Cursor& c) {
+    c.end();
+    Vibration::clear();
+}
+
 void screenshotLine(Run& run, const Line&, Cursor& c) {
     std::string file = c.text("a file name");
     c.end();
@@ -550,6 +569,8 @@ const std::vector<Command>& commands() {
         {"pointer", false, "pointer down X Y | move X Y | up", pointerLine},
         {"key", false, "key NAME", keyLine},
         {"click", false, "click REF", clickLine},
+        {"background", false, "background", backgroundLine},
+        {"foreground", false, "foreground", foregroundLine},
         // Direct
         {"call", false, "call REF.OPERATION [ARG...]", callLine},
         {"open", false, "open PANEL [INDEX]", openLine},
@@ -560,6 +581,7 @@ const std::vector<Command>& commands() {
         {"clear-log", false, "clear-log", clearLogLine},
         {"clear-host", false, "clear-host", clearHostLine},
         {"clear-audio", false, "clear-audio", clearAudioLine},
+        {"clear-vibration", false, "clear-vibration", clearVibrationLine},
         {"screenshot", false, "screenshot FILE", screenshotLine},
     };
     return table;

@@ -11,6 +11,7 @@
 
 #include "Layout.h"
 #include "Log.h"
+#include "Platform.h"
 #include "Reflect.h"
 #include "Renderer.h"
 #include "scenario/Run.h"
@@ -120,6 +121,11 @@ void Run::startRun(const Line& line, const std::string& stage, bool boot) {
 
 void Run::frame(const Line& line) {
     Engine& e = Engine::get();
+    // A backgrounded app is suspended: the driver's time passes, the app's does not.
+    if (Platform::inBackground()) {
+        e.input.endFrame();
+        return;
+    }
     try {
         e.frame(dt);
     } catch (const LayoutErrors& err) {

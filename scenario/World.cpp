@@ -12,6 +12,7 @@
 #include "Prefs.h"
 #include "Random.h"
 #include "Tween.h"
+#include "Vibration.h"
 #include "scenario/Run.h"
 
 namespace pb::scn {
@@ -19,8 +20,8 @@ namespace pb::scn {
 namespace fs = std::filesystem;
 
 // Every file starts here: a new engine without a stage, an empty store in memory, an empty log,
-// no tweens, no one-shots, the generator seeded with 0, no pointer or keys, no quit, the desktop
-// platform with no host activity (the run's `host` line applies when it starts).
+// no tweens, no one-shots, no vibration pulses, the generator seeded with 0, no pointer or keys,
+// no quit, the desktop platform with no host activity (the run's `host` line applies when it starts).
 void Run::resetWorld() {
     Engine& e = Engine::get();
     savedBuilder_ = e.stageBuilder();
@@ -34,8 +35,11 @@ void Run::resetWorld() {
     Random::seed(0);
     Random::script({});
     Audio::clearOneShots();
+    Vibration::init(true);
+    Vibration::clear();
     EventSystem::get().reset();
     Platform::resetQuit();
+    Platform::enterForeground();
     Platform::setRunning(RunningPlatform::Desktop);
     Platform::setActivity(nullptr);
     e.input = Input{};

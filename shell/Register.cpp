@@ -3,6 +3,7 @@
 #include "Reflect.h"
 #include "shell/AnimPlayer.h"
 #include "shell/AudioManager.h"
+#include "shell/BackKey.h"
 #include "shell/ButtonSE.h"
 #include "shell/CoinPanel.h"
 #include "shell/FindChildrenByType.h"
@@ -24,6 +25,7 @@ void registerShellTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    registerBackKeyType();
 
     registerEnum<PanelType>("PanelType", {{"MainMenuPanel", 0},
                                           {"ScreenMenuPanel", 1},

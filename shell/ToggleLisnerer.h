@@ -17,4 +17,7 @@ class ToggleLisnerer : public pb::Component {
     void ToggleClick(bool on);
 
     void awake() override;
+
+  private:
+    pb::Toggle* toggle();
 };

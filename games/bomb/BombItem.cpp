@@ -92,7 +92,7 @@ void BombItem::update(float /*dt*/) {
             return;
         }
         const pb::Input& in = pb::Engine::get().input;
-        if (!in.pointerHeld || hitUI) return;
+        if (!in.pointerHeld || hitUI || gamePanel->resetPressHeld()) return;
         const float d = ReturnDis();
         if (d < kRingInner || d > kRingOuter) return;
         if (gamePanel->explode->node()->activeSelf() || gamePanel->exploded()) return;

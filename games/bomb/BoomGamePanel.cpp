@@ -9,6 +9,7 @@
 #include "host/Constant.h"
 #include "shell/AudioManager.h"
 #include "shell/PanelManager.h"
+#include "shell/ShakePulse.h"
 
 namespace {
 
@@ -93,11 +94,24 @@ void BoomGamePanel::update(float dt) {
         if (timeLeft_ <= 0) blowUp();
     }
 
-    if (pb::Engine::get().input.pointerDown && explode->animComplete) {
+    const pb::Input& in = pb::Engine::get().input;
+    if (!in.pointerHeld) resetPressHeld_ = false;
+    if (in.pointerDown && explode->animComplete) {
         explode->node()->setActive(false);
         explode->animComplete = false;
         Init(levelIndex);
+        resetPressHeld_ = true;
     }
+}
+
+void BoomGamePanel::onDisable() {
+    // Nothing on the panel leads away from a running countdown, but the panel manager can still
+    // be asked to open another panel: the bomb's ticking must not go on under it.
+    if (!startCutDown || !AudioManager::instance || !AudioManager::instance->thisSource) return;
+    const pb::AudioClip* playing = AudioManager::instance->thisSource->clip;
+    const BombItem* bomb = bombs[std::size_t(levelIndex)];
+    if (playing && (playing == bomb->cutDownClip || playing == bomb->pointerRotClip))
+        AudioManager::instance->StopVoice();
 }
 
 void BoomGamePanel::blowUp() {
@@ -107,6 +121,7 @@ void BoomGamePanel::blowUp() {
     explode->node()->setActive(true);
     bombs[std::size_t(levelIndex)]->TimeOut();
     AudioManager::instance->PlayVoiceByClip(boomClip, false);
+    shakePulse(600);  // the blast shakes the phone
     startRoutine(WaitTimePlayVedio());
     startCutDown = false;
 }

@@ -39,13 +39,17 @@ class BoomGamePanel : public PanelBase {
 
     // From the explosion until the reset: the bomb's controls take no input.
     bool exploded() const { return exploded_; }
+    // The press that reset the bomb is still held: it was meant for the reset, not for a dial.
+    bool resetPressHeld() const { return resetPressHeld_; }
 
     void start() override;
     void update(float dt) override;
+    void onDisable() override;
 
   private:
     void blowUp();
 
     bool exploded_ = false;
+    bool resetPressHeld_ = false;
     double timeLeft_ = 0;  // timeIndex as counted down in double precision
 };

@@ -7,6 +7,7 @@
 #include "ParticleEmitter.h"
 #include "StateMachine.h"
 #include "shell/PanelManager.h"
+#include "shell/ShakePulse.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ void GunController::MagazineDown() {
     // leave the counter at X-1.
     if (panel->magazineNum <= 0) return;
     panel->ChangeMagazine(panel->magazineNum - 1);
+    shakePulse(45);  // the burst's second round kicks too
 }
 
 void GunController::update(float) {

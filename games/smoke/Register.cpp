@@ -1,9 +1,12 @@
 // Registers the smoking simulator's components and enumerations with the type registry.
 #include "Reflect.h"
 #include "SmokeClick.h"
+#include "SmokeDrawLook.h"
+#include "SmokeEmberGlow.h"
 #include "SmokeEnums.h"
 #include "SmokeGamePanel.h"
 #include "SmokeItem.h"
+#include "SmokeMarkLook.h"
 #include "SmokeMenuPanel.h"
 #include "SmokeModeLocks.h"
 #include "SmokeOfferPreview.h"
@@ -128,6 +131,27 @@ PB_REGISTER_GAME(smoke) {
 
     registerComponent<SmokeModeLocks>("SmokeModeLocks")
         .field("lockMarks", &SmokeModeLocks::lockMarks);
+    registerComponent<SmokeDrawLook>("SmokeDrawLook")
+        .field("panel", &SmokeDrawLook::panel)
+        .field("glow", &SmokeDrawLook::glow)
+        .field("caption", &SmokeDrawLook::caption)
+        .field("idleText", &SmokeDrawLook::idleText)
+        .field("drawText", &SmokeDrawLook::drawText)
+        .field("breathText", &SmokeDrawLook::breathText)
+        .field("pressedScale", &SmokeDrawLook::pressedScale);
+    registerComponent<SmokeEmberGlow>("SmokeEmberGlow")
+        .field("panel", &SmokeEmberGlow::panel)
+        .field("tips", &SmokeEmberGlow::tips)
+        .field("restAlpha", &SmokeEmberGlow::restAlpha)
+        .field("drawAlpha", &SmokeEmberGlow::drawAlpha)
+        .field("flickerRate", &SmokeEmberGlow::flickerRate)
+        .field("image", &SmokeEmberGlow::image);
+    registerComponent<SmokeMarkLook>("SmokeMarkLook")
+        .field("panel", &SmokeMarkLook::panel)
+        .field("waitColor", &SmokeMarkLook::waitColor)
+        .field("readyColor", &SmokeMarkLook::readyColor)
+        .field("readyScale", &SmokeMarkLook::readyScale)
+        .field("image", &SmokeMarkLook::image);
     registerComponent<SmokeClick>("SmokeClick").op("Click", &SmokeClick::Click);
     registerComponent<SmokeOfferPreview>("SmokeOfferPreview")
         .field("panel", &SmokeOfferPreview::panel)

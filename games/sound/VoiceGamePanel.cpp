@@ -3,6 +3,7 @@
 // pass.
 #include "games/sound/VoiceGamePanel.h"
 
+#include "Log.h"
 #include "shell/AudioManager.h"
 #include "shell/PanelManager.h"
 
@@ -21,6 +22,12 @@ void VoiceGamePanel::awake() {
 
 void VoiceGamePanel::Init(int index) {
     node()->setActive(true);
+    // A number from outside the lists (a chooser entry numbered wrongly) would read past their
+    // end: refuse it and open on the sound shown last.
+    if (index < 0 || index >= int(sprites.size())) {
+        pb::Log::error("出错");
+        index = levelIndex >= 0 && levelIndex < int(sprites.size()) ? levelIndex : 0;
+    }
     levelIndex = index;
     showLevel();
     nowClip = clipList1[std::size_t(index)];

@@ -484,7 +484,7 @@ TEST_F(ScenarioDriver, FailuresSayWhatWasExpectedAndSeen) {
         {"click /Canvas/Hidden", "a shown button to click", "hidden (its own flag is off)"},
         {"host-callback Nobody Hit", "Nobody to take Hit", "no node named \"Nobody\""},
         {"host-callback Probe Nope", "Probe to take Nope", "has an operation Nope"},
-        {"key Q", "Delete, G, K, S or A", "\"Q\""},
+        {"key Q", "Delete, G, K, S, A or Back", "\"Q\""},
         {"host android", "host before the run starts", "the run has started"},
         {"start probe.json", "start before the run starts", "the run has started"},
         // Malformed lines.

@@ -1,0 +1,13 @@
+// Follows the panel's breath state every frame; it only changes looks, never the state.
+#include "SmokeDrawLook.h"
+
+#include "SmokeGamePanel.h"
+
+void SmokeDrawLook::update(float) {
+    if (!panel) return;
+    const bool drawing = panel->isSmoking;
+    if (glow) glow->setActive(drawing);
+    const float s = drawing ? pressedScale : 1.f;
+    node()->setLocalScale({s, s, 1});
+    if (caption) caption->text = drawing ? drawText : panel->isBreath ? breathText : idleText;
+}

@@ -1,0 +1,24 @@
+// How the draw control looks: pressed in and glowing while a draw is held, and its caption says
+// what the smoker is doing (drawing, breathing out, or waiting for a press).
+#pragma once
+
+#include <string>
+
+#include "Component.h"
+#include "Node.h"
+#include "Text.h"
+
+class SmokeGamePanel;
+
+class SmokeDrawLook : public pb::Component {
+  public:
+    SmokeGamePanel* panel = nullptr;
+    pb::Node* glow = nullptr;  // shown while drawing
+    pb::Text* caption = nullptr;
+    std::string idleText = "按住吸一口";
+    std::string drawText = "吸气中…";
+    std::string breathText = "吐烟中…";
+    float pressedScale = 0.94f;
+
+    void update(float dt) override;
+};

@@ -1,0 +1,27 @@
+// Follows the item picture for its place and the draw for its brightness; looks only.
+#include "SmokeEmberGlow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "SmokeGamePanel.h"
+
+void SmokeEmberGlow::awake() { image = getComponent<pb::Image>(); }
+
+void SmokeEmberGlow::update(float dt) {
+    if (!panel || !image || !panel->levelBtn) return;
+    const auto& pics = panel->levelSprites;
+    auto it = std::find(pics.begin(), pics.end(), panel->levelBtn->sprite);
+    const std::size_t k = std::size_t(it - pics.begin());
+    if (k < tips.size()) node()->setLocalPosition({tips[k].x, tips[k].y, 0});
+
+    time_ += dt;
+    // Ease towards the target so the ember brightens over a moment and dims after the release.
+    const float target = panel->isSmoking ? drawAlpha : restAlpha;
+    level_ += (target - level_) * std::min(1.f, dt * 6);
+    const float flicker =
+        panel->isSmoking ? 0.85f + 0.15f * std::sin(time_ * flickerRate * 6.2831853f) : 1;
+    image->setAlpha(std::clamp(level_ * flicker, 0.f, 1.f));
+    const float s = 0.8f + 0.4f * level_;
+    node()->setLocalScale({s, s, 1});
+}

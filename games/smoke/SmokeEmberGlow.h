@@ -1,0 +1,28 @@
+// The glow on the smokable's burning end: it sits on the tip of the item shown (one place per
+// item picture) and flares and flickers while a draw is held, as an ember does when air is
+// pulled through it.
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <vector>
+
+#include "Component.h"
+#include "Image.h"
+
+class SmokeGamePanel;
+
+class SmokeEmberGlow : public pb::Component {
+  public:
+    SmokeGamePanel* panel = nullptr;
+    std::vector<glm::vec2> tips;  // by item picture, as listed in the panel's levelSprites
+    float restAlpha = 0.f;
+    float drawAlpha = 0.9f;
+    float flickerRate = 9;       // flickers per second while drawing
+    pb::Image* image = nullptr;  // the image on this node, taken when created
+
+    void awake() override;
+    void update(float dt) override;
+
+  private:
+    float time_ = 0, level_ = 0;
+};
