@@ -116,6 +116,10 @@ struct OpInfo {
     std::string name;
     std::vector<const TypeInfo*> params;
     std::function<Value(Component*, const std::vector<Value>&)> invoke;  // args already converted
+    const TypeInfo* result = nullptr;  // what it returns; nullptr for nothing
+    // Calls and keeps what it returned whole, for results a Value cannot hold (lists, maps),
+    // read through `result` (the scenario driver's `result`). Null for nothing.
+    std::function<std::shared_ptr<void>(Component*, const std::vector<Value>&)> invokeKeeping;
 };
 
 // An operation bound as a handler (a layout event binding): with a fixed argument, or passing on
@@ -401,6 +405,27 @@ Value invokeOp(R (C::*f)(A...), Component* c, const std::vector<Value>& args,
     }
 }
 
+template <class R, class C, class... A, std::size_t... I>
+std::shared_ptr<void> keepOp(R (C::*f)(A...), Component* c, const std::vector<Value>& args,
+                             std::index_sequence<I...>) {
+    C* self = static_cast<C*>(c);
+    using Kept = std::remove_cvref_t<R>;
+    if constexpr (std::is_void_v<R> || !std::is_move_constructible_v<Kept>) {
+        (self->*f)(fromValue<std::remove_cvref_t<A>>(args[I])...);
+        return nullptr;
+    } else {
+        return std::make_shared<Kept>((self->*f)(fromValue<std::remove_cvref_t<A>>(args[I])...));
+    }
+}
+
+template <class R>
+const TypeInfo* resultType() {
+    if constexpr (std::is_void_v<R>)
+        return nullptr;
+    else
+        return &typeOf<std::remove_cvref_t<R>>();
+}
+
 }  // namespace detail
 
 // Fluent registration of one component class: registerComponent<GunGamePanel, PanelBase>("GunGamePanel")
@@ -444,6 +469,11 @@ public:
                                 [f](Component* c, const std::vector<Value>& args) {
                                     return detail::invokeOp(f, c, args,
                                                             std::index_sequence_for<A...>{});
+                                },
+                                detail::resultType<R>(),
+                                [f](Component* c, const std::vector<Value>& args) {
+                                    return detail::keepOp(f, c, args,
+                                                          std::index_sequence_for<A...>{});
                                 }});
         return *this;
     }

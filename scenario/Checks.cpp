@@ -64,6 +64,8 @@ bool levelFromWord(const std::string& w, LogLevel& out) {
 bool isReferenceToken(const Token& t) {
     if (t.quoted) return false;
     if (t.text.starts_with("=") || t.text.starts_with("/")) return true;
+    if (t.text == "result" || t.text.starts_with("result.") || t.text.starts_with("result["))
+        return true;
     try {
         RefExpr r = parseRef(t.text);
         return r.head == RefExpr::Head::Type && TypeRegistry::get().find(r.type) != nullptr;
@@ -79,6 +81,53 @@ std::string describeCall(const SimulatedHost::Call& c) {
 }
 
 std::string fmtNumber(double d) { return describe(Value(float(d))); }
+
+// Calls the operation each time the check is tested (so `within` repeats it) and compares what it
+// returned; `result` is left as the last `call` line made it.
+Check checkCall(Run&, Cursor& c, const std::string&) {
+    RefExpr r = c.ref("REF.OPERATION");
+    std::vector<ValueExpr> vals;
+    std::optional<double> tolerance;
+    while (!c.done()) {
+        const Token& t = c.peek();
+        if (!t.quoted && t.text.starts_with("~")) {
+            c.next("");
+            auto tol = parseNumber(std::string_view(t.text).substr(1));
+            if (!tol || *tol < 0) throw LineError{"a tolerance ~NUMBER", t.text};
+            tolerance = *tol;
+            break;
+        }
+        vals.push_back(c.value());
+    }
+    if (vals.empty()) throw LineError{"the value the call returns", "the end of the line"};
+    ValueExpr want = vals.back();
+    vals.pop_back();
+    std::string call = r.text;
+    for (const auto& v : vals) call += " " + v.text;
+    std::string what = fmt::format("call {} returns {}", call, want.text);
+    if (tolerance) what += fmt::format(" ~{}", fmtNumber(*tolerance));
+    return {what, [r, vals, want, tolerance, what, call] {
+                CallResult got = invokeForResult(findOperation(r, vals.size()), vals, call);
+                if (!got.type) throw LineError{"", fmt::format("{} returns nothing", call)};
+                if (got.kept)
+                    throw LineError{"", fmt::format("{} returns a {}: call it, then check "
+                                                    "result.count or result[I]",
+                                                    call, typeLabel(*got.type))};
+                Value expected = evalValue(want);
+                try {
+                    expected = evalValue(want, got.type);
+                } catch (const ResolveError&) {
+                    if (want.kind != ValueExpr::Kind::Ref) throw;
+                }
+                Comparison cmp =
+                    compareValues(got.value, got.type, expected, tolerance.value_or(1e-4), false);
+                return outcome(
+                    cmp.equal,
+                    fmt::format("call {} returns {}", call, describe(expected, got.type)) +
+                        (tolerance ? fmt::format(" ~{}", fmtNumber(*tolerance)) : ""),
+                    cmp.seen);
+            }};
+}
 
 Check checkQuit(Run&, Cursor&, const std::string&) {
     return {"the application to quit", [] {
@@ -588,6 +637,7 @@ const std::vector<CheckKind>& checkKinds() {
         {"no-oneshot", "no-oneshot CLIPREF", checkOneShot},
         {"quit", "quit", checkQuit},
         {"stage", "stage NAME", checkStage},
+        {"call", "call REF.OPERATION [ARG...] VALUE [~TOLERANCE]", checkCall},
         {"vibration", "vibration N", checkVibration},
         {"no-vibration", "no-vibration", checkVibration},
     };

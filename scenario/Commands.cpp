@@ -110,6 +110,80 @@ std::string hiddenReason(Node* n) {
     return "hidden";
 }
 
+// ---- operations -----------------------------------------------------------------------------
+
+OpTarget findOperation(RefExpr r, std::size_t argc) {
+    if (r.steps.empty() || r.steps.back().kind != RefStep::Kind::Field)
+        throw LineError{"REF.OPERATION", fmt::format("\"{}\" names no operation", r.text)};
+    OpTarget t;
+    t.name = r.steps.back().name;
+    r.steps.pop_back();
+    Resolved target = resolve(r);
+    t.component = dynamic_cast<Component*>(target.object());
+    if (t.component) {
+        if (t.component->componentType()) t.op = t.component->componentType()->op(t.name, argc);
+    } else {
+        Node* n = nodeOf(target);
+        for (const auto& k : n->components()) {
+            if (!k->componentType()) continue;
+            if ((t.op = k->componentType()->op(t.name, argc))) {
+                t.component = k.get();
+                break;
+            }
+        }
+    }
+    if (!t.op) {
+        std::string where =
+            t.component ? describeObject(t.component) : describeObject(nodeOf(target));
+        std::vector<std::size_t> counts;
+        for (const ComponentType* k = t.component ? t.component->componentType() : nullptr; k;
+             k = k->base)
+            for (const auto& o : k->ops)
+                if (o.name == t.name) counts.push_back(o.params.size());
+        std::string seen = counts.empty() ? fmt::format("{} has no operation {}", where, t.name)
+                                          : fmt::format("{}.{} takes {} argument(s), not {}", where,
+                                                        t.name, fmt::join(counts, " or "), argc);
+        throw LineError{fmt::format("an operation {} with {} argument(s)", t.name, argc), seen};
+    }
+    return t;
+}
+
+std::vector<Value> arguments(const OpTarget& t, const std::vector<ValueExpr>& args) {
+    std::vector<Value> values;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        try {
+            values.push_back(evalValue(args[i], t.op->params[i]));
+        } catch (const ResolveError& e) {
+            throw LineError{
+                fmt::format("argument {} of {}: a {}", i + 1, t.name, typeLabel(*t.op->params[i])),
+                e.what()};
+        }
+    }
+    return values;
+}
+
+Value invoke(const OpTarget& t, const std::vector<ValueExpr>& args) {
+    return t.op->invoke(t.component, arguments(t, args));
+}
+
+// Calls and gives back what the operation returned, lists and maps kept whole.
+CallResult invokeForResult(const OpTarget& t, const std::vector<ValueExpr>& args,
+                           std::string text) {
+    std::vector<Value> values = arguments(t, args);
+    CallResult r;
+    r.made = true;
+    r.call = std::move(text);
+    r.type = t.op->result;
+    bool whole = r.type && t.op->invokeKeeping &&
+                 (r.type->kind == TypeInfo::Kind::List || r.type->kind == TypeInfo::Kind::Map);
+    if (whole)
+        r.kept = t.op->invokeKeeping(t.component, values);
+    else
+        r.value = t.op->invoke(t.component, values);
+    r.returned = true;
+    return r;
+}
+
 namespace {
 
 // ---- setup ----------------------------------------------------------------------------------
@@ -185,6 +259,19 @@ void hostAnswerLine(Run& run, const Line&, Cursor& c) {
     ValueExpr v = c.value("the answer");
     c.end();
     run.host.setAnswer(method, evalValue(v));
+}
+
+// The simulated host lacks the method, or the method throws: calls of it fail as a JNI call does.
+void hostMissingLine(Run& run, const Line&, Cursor& c) {
+    std::string method = c.text("a host method name");
+    c.end();
+    run.host.setFailure(method, HostCallError::Kind::Missing);
+}
+
+void hostThrowsLine(Run& run, const Line&, Cursor& c) {
+    std::string method = c.text("a host method name");
+    c.end();
+    run.host.setFailure(method, HostCallError::Kind::Threw);
 }
 
 void startLine(Run& run, const Line& line, Cursor& c) {
@@ -380,69 +467,17 @@ void clickLine(Run&, const Line&, Cursor& c) {
 
 // ---- direct actions -------------------------------------------------------------------------
 
-// The component and operation that `REF.OPERATION` with `argc` arguments names: on a node, the
-// first component that has it.
-struct OpTarget {
-    Component* component = nullptr;
-    const OpInfo* op = nullptr;
-    std::string name;
-};
-
-OpTarget findOperation(RefExpr r, std::size_t argc) {
-    if (r.steps.empty() || r.steps.back().kind != RefStep::Kind::Field)
-        throw LineError{"REF.OPERATION", fmt::format("\"{}\" names no operation", r.text)};
-    OpTarget t;
-    t.name = r.steps.back().name;
-    r.steps.pop_back();
-    Resolved target = resolve(r);
-    t.component = dynamic_cast<Component*>(target.object());
-    if (t.component) {
-        if (t.component->componentType()) t.op = t.component->componentType()->op(t.name, argc);
-    } else {
-        Node* n = nodeOf(target);
-        for (const auto& k : n->components()) {
-            if (!k->componentType()) continue;
-            if ((t.op = k->componentType()->op(t.name, argc))) {
-                t.component = k.get();
-                break;
-            }
-        }
-    }
-    if (!t.op) {
-        std::string where =
-            t.component ? describeObject(t.component) : describeObject(nodeOf(target));
-        std::vector<std::size_t> counts;
-        for (const ComponentType* k = t.component ? t.component->componentType() : nullptr; k;
-             k = k->base)
-            for (const auto& o : k->ops)
-                if (o.name == t.name) counts.push_back(o.params.size());
-        std::string seen = counts.empty() ? fmt::format("{} has no operation {}", where, t.name)
-                                          : fmt::format("{}.{} takes {} argument(s), not {}", where,
-                                                        t.name, fmt::join(counts, " or "), argc);
-        throw LineError{fmt::format("an operation {} with {} argument(s)", t.name, argc), seen};
-    }
-    return t;
-}
-
-Value invoke(const OpTarget& t, const std::vector<ValueExpr>& args) {
-    std::vector<Value> values;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        try {
-            values.push_back(evalValue(args[i], t.op->params[i]));
-        } catch (const ResolveError& e) {
-            throw LineError{
-                fmt::format("argument {} of {}: a {}", i + 1, t.name, typeLabel(*t.op->params[i])),
-                e.what()};
-        }
-    }
-    return t.op->invoke(t.component, values);
-}
-
 void callLine(Run&, const Line&, Cursor& c) {
     RefExpr r = c.ref("REF.OPERATION");
     std::vector<ValueExpr> args;
     while (!c.done()) args.push_back(c.value());
-    invoke(findOperation(r, args.size()), args);
+    OpTarget t = findOperation(r, args.size());
+    // Until it returns, `result` says the call failed rather than showing the one before.
+    CallResult failed;
+    failed.made = true;
+    failed.call = r.text;
+    setCallResult(failed);
+    setCallResult(invokeForResult(t, args, r.text));
 }
 
 // The panel manager's OpenPanel, then frames until the switch it started (the fade) is over.
@@ -554,6 +589,8 @@ const std::vector<Command>& commands() {
         {"screen", true, "screen W H", screenLine},
         {"host", true, "host test|desktop|android", hostLine},
         {"host-answer", true, "host-answer METHOD VALUE", hostAnswerLine},
+        {"host-missing", true, "host-missing METHOD", hostMissingLine},
+        {"host-throws", true, "host-throws METHOD", hostThrowsLine},
         {"start", true, "start [STAGE]", startLine},
         {"boot", true, "boot [STAGE]", bootLine},
         // Time

@@ -152,4 +152,15 @@ bool componentProperty(Component* c, const std::string& name, Ref& out) {
     return false;
 }
 
+bool isGlobalObject(const std::string& name) { return name == "Audio"; }
+
+bool globalProperty(const std::string& object, const std::string& name, Ref& out) {
+    if (object == "Audio" && name == "masterVolume") {
+        // Read-only: the system sets it (the music switch); a scenario only looks.
+        out = property<float>([] { return Audio::masterVolume(); });
+        return true;
+    }
+    return false;
+}
+
 }  // namespace pb::scn

@@ -41,4 +41,9 @@ bool nodeProperty(Node* n, const std::string& name, Resolved& out);
 // `set Toggle.isOn true` turns the toggle as a tap would.
 bool componentProperty(Component* c, const std::string& name, Ref& out);
 
+// The runtime's own objects that a reference may start with (`Audio.masterVolume`), when no
+// component type has that name.
+bool isGlobalObject(const std::string& name);
+bool globalProperty(const std::string& object, const std::string& name, Ref& out);
+
 }  // namespace pb::scn

@@ -106,7 +106,20 @@ class Walker {
         cur.text = r_.text;
         Node* stage = Engine::get().stage();
         if (!stage) throw ResolveError("no stage is loaded");
-        if (r_.head == RefExpr::Head::Path) {
+        std::size_t first = 0;  // steps a global head has taken
+        if (r_.head == RefExpr::Head::Type && !r_.ordinal && r_.type == "result") {
+            cur = resultHead();
+        } else if (r_.head == RefExpr::Head::Type && !r_.ordinal &&
+                   !TypeRegistry::get().find(r_.type) && isGlobalObject(r_.type)) {
+            if (r_.steps.empty() || r_.steps[0].kind != RefStep::Kind::Field)
+                throw ResolveError(fmt::format("{}: write {}.PROPERTY", r_.type, r_.type));
+            Ref g;
+            if (!globalProperty(r_.type, r_.steps[0].name, g))
+                throw ResolveError(fmt::format("{} has no property {}", r_.type, r_.steps[0].name));
+            cur.kind = Resolved::Kind::Value;
+            cur.ref = std::move(g);
+            first = 1;
+        } else if (r_.head == RefExpr::Head::Path) {
             Node* n = stage;
             for (const auto& seg : r_.path) {
                 Node* next = nullptr;
@@ -144,12 +157,40 @@ class Walker {
         // The text is set once at the end: copied at every step, a long reference would cost
         // time quadratic in its length.
         cur.text.clear();
-        for (i_ = 0; i_ < r_.steps.size(); ++i_) step(cur, r_.steps[i_]);
+        for (i_ = first; i_ < r_.steps.size(); ++i_) step(cur, r_.steps[i_]);
         cur.text = r_.text;
         return cur;
     }
 
   private:
+    // `result`: what the last call returned, as a node, a component or a read-only value.
+    static Resolved resultHead() {
+        const CallResult& r = callResult();
+        if (!r.made) throw ResolveError("result: no call has run yet in this file");
+        if (!r.returned) throw ResolveError(fmt::format("result: {} failed", r.call));
+        if (!r.type) throw ResolveError(fmt::format("result: {} returns nothing", r.call));
+        Resolved cur;
+        Object* o = r.value.toObject();
+        if (auto* n = dynamic_cast<Node*>(o)) {
+            cur.kind = Resolved::Kind::Node;
+            cur.node = n;
+        } else if (auto* c = dynamic_cast<Component*>(o)) {
+            cur.kind = Resolved::Kind::Component;
+            cur.component = c;
+        } else if (r.kept &&
+                   (r.type->kind == TypeInfo::Kind::List || r.type->kind == TypeInfo::Kind::Map)) {
+            cur.kind = Resolved::Kind::Value;
+            cur.ref = Ref(r.type, r.kept.get());
+        } else {
+            cur.kind = Resolved::Kind::Value;
+            Value v = r.value;
+            cur.ref = Ref(
+                r.type, [v] { return v; },
+                [](const Value&) { throw ReflectError("result is read-only"); });
+        }
+        return cur;
+    }
+
     void step(Resolved& cur, const RefStep& s) {
         switch (s.kind) {
             case RefStep::Kind::Field:
@@ -403,6 +444,16 @@ std::vector<Component*> liveComponents(const ComponentType& t) {
 }
 
 Resolved resolve(const RefExpr& r) { return Walker(r).run(); }
+
+namespace {
+CallResult& lastCall() {
+    static CallResult r;
+    return r;
+}
+}  // namespace
+
+void setCallResult(CallResult r) { lastCall() = std::move(r); }
+const CallResult& callResult() { return lastCall(); }
 Resolved resolve(const std::string& text) { return resolve(parseRef(text)); }
 
 Node* nodeOf(const Resolved& r) {

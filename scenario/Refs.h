@@ -3,6 +3,7 @@
 // runtime values and compares and describes them for reports.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,6 +36,18 @@ struct Resolved {
 
 Resolved resolve(const RefExpr& r);
 Resolved resolve(const std::string& text);
+
+// What the last `call` of the file returned, for references that start with `result`.
+struct CallResult {
+    bool made = false;               // a call has run in this file
+    bool returned = false;           // and it returned (it did not fail)
+    std::string call;                // "ScnProbe#0.Twice", for messages
+    const TypeInfo* type = nullptr;  // what the operation returns; nullptr for nothing
+    Value value;                     // a value, node or component
+    std::shared_ptr<void> kept;      // the returned list or map itself, read through `type`
+};
+void setCallResult(CallResult r);
+const CallResult& callResult();
 
 // The node a reference means for shown, hidden, tap and node properties.
 Node* nodeOf(const Resolved& r);

@@ -160,6 +160,20 @@ constexpr double kMaxFrameTime = 3600;
 // mistyped time fails its line instead of running for ever.
 constexpr long long kMaxFramesPerLine = 100000;
 
+// The component and operation that `REF.OPERATION` with `argc` arguments names: on a node, the
+// first component that has it. A LineError when there is none.
+struct OpTarget {
+    Component* component = nullptr;
+    const OpInfo* op = nullptr;
+    std::string name;
+};
+OpTarget findOperation(RefExpr r, std::size_t argc);
+// The arguments converted to the operation's parameters (a LineError naming the one that does
+// not fit), and the call; invokeForResult keeps what it returned for `result`.
+std::vector<Value> arguments(const OpTarget& t, const std::vector<ValueExpr>& args);
+Value invoke(const OpTarget& t, const std::vector<ValueExpr>& args);
+CallResult invokeForResult(const OpTarget& t, const std::vector<ValueExpr>& args, std::string text);
+
 // ---- the command table ---------------------------------------------------------------------
 
 struct Command {

@@ -20,8 +20,9 @@ namespace pb::scn {
 namespace fs = std::filesystem;
 
 // Every file starts here: a new engine without a stage, an empty store in memory, an empty log,
-// no tweens, no one-shots, no vibration pulses, the generator seeded with 0, no pointer or keys,
-// no quit, the desktop platform with no host activity (the run's `host` line applies when it starts).
+// no tweens, no one-shots, full master volume, no vibration pulses, no call result, the generator
+// seeded with 0, no pointer or keys, no quit, in the foreground, the desktop platform with no
+// host activity (the run's `host` line applies when it starts).
 void Run::resetWorld() {
     Engine& e = Engine::get();
     savedBuilder_ = e.stageBuilder();
@@ -35,6 +36,8 @@ void Run::resetWorld() {
     Random::seed(0);
     Random::script({});
     Audio::clearOneShots();
+    Audio::setMasterVolume(1);
+    setCallResult({});
     Vibration::init(true);
     Vibration::clear();
     EventSystem::get().reset();
@@ -60,6 +63,7 @@ void Run::finish() {
     Platform::setActivity(nullptr);
     Platform::setRunning(RunningPlatform::Desktop);
     Platform::resetQuit();
+    setCallResult({});  // it may hold nodes of the stage just dropped
     e.setStageBuilder(savedBuilder_);
     e.setHostTargetResolver(savedResolver_);
 }

@@ -1,6 +1,7 @@
 // Every local reference made during a call is released before the call returns (the UI thread
 // is native and long-lived, so nothing would free them for us), and no exception is left
-// pending for the next JNI call to trip over.
+// pending for the next JNI call to trip over: a missing method or a Java exception is cleared
+// and reaches the caller as a HostCallError.
 #include "host/jni/JniHost.h"
 
 #include <cstdint>
@@ -140,8 +141,8 @@ Value JniHost::call(const std::string& method, const std::vector<Value>& args,
     jmethodID id = env->GetMethodID(static_cast<jclass>(cls.get()), method.c_str(), sig.c_str());
     if (!id) {
         std::string e = takeException(env);
-        Log::warning("宿主没有方法：" + method + sig + (e.empty() ? "" : "：" + e));
-        return {};
+        throw HostCallError(HostCallError::Kind::Missing, method,
+                            e.empty() ? "java.lang.NoSuchMethodError: " + method + sig : e);
     }
 
     std::vector<jvalue> jargs(args.size());
@@ -189,10 +190,8 @@ Value JniHost::call(const std::string& method, const std::vector<Value>& args,
             }
         }
     }
-    if (std::string e = takeException(env); !e.empty()) {
-        Log::warning("宿主方法出错：" + method + "：" + e);
-        return {};
-    }
+    if (std::string e = takeException(env); !e.empty())
+        throw HostCallError(HostCallError::Kind::Threw, method, e);
     return out;
 }
 

@@ -1,6 +1,6 @@
 // The host activity reached through JNI: each call looks the method up by name on the current
-// activity with the signature that its arguments and result give, and a failure (no such
-// method, a Java exception) is logged, cleared and reported as a failed call. The host side
+// activity with the signature that its arguments and result give; a failure (no such method,
+// a Java exception) is cleared and thrown as a HostCallError. The host side
 // calls back through the Java class org.prankbox.HostBridge, whose native sendMessage queues
 // the call for the next frame.
 #pragma once

@@ -119,10 +119,13 @@ jobject currentActivity(JNIEnv* env) {
     return env->GetStaticObjectField(gStandIn, f);
 }
 
-bool logged(LogLevel level, const std::string& prefix) {
+// A log line of that level starting with `prefix`.
+::testing::AssertionResult logged(LogLevel level, const std::string& prefix) {
     for (const LogEntry& e : Log::entries())
-        if (e.level == level && e.text.rfind(prefix, 0) == 0) return true;
-    return false;
+        if (e.level == level && e.text.rfind(prefix, 0) == 0) return ::testing::AssertionSuccess();
+    std::string all;
+    for (const LogEntry& e : Log::entries()) all += "\n  " + e.text;
+    return ::testing::AssertionFailure() << "no line starting " << prefix << "; the log:" << all;
 }
 
 class JniBridge : public ::testing::Test {
@@ -227,22 +230,45 @@ TEST_F(JniBridge, MissingMethodsFallBackAndLeaveNothingPending) {
     bridge->sChannel = "oppo";
     EXPECT_EQ(bridge->getChannel(), "none");
     EXPECT_EQ(bridge->sChannel, "oppo");
-    EXPECT_TRUE(logged(LogLevel::Warning, "宿主没有方法：getChannel()Ljava/lang/String;"));
-    EXPECT_TRUE(logged(LogLevel::Warning, "宿主调用失败，改用默认回答：getChannel"));
+    EXPECT_TRUE(logged(LogLevel::Warning,
+                       "宿主调用失败，改用默认回答：getChannel：java.lang.NoSuchMethodError: "
+                       "Lorg/prankbox/test/BareActivity;.getChannel()Ljava/lang/String;"));
     // Found by name but not with an int result: as good as missing.
     EXPECT_EQ(bridge->getAge(), 18);
     EXPECT_EQ(bridge->nAge, 8);
-    EXPECT_TRUE(logged(LogLevel::Warning, "宿主没有方法：getAge()I"));
+    EXPECT_TRUE(logged(LogLevel::Warning,
+                       "宿主调用失败，改用默认回答：getAge：java.lang.NoSuchMethodError: "
+                       "Lorg/prankbox/test/BareActivity;.getAge()I"));
     EXPECT_FALSE(bridge->getReward());
     bridge->changeState(1);
     bridge->moreGame();
-    EXPECT_TRUE(logged(LogLevel::Warning, "宿主没有方法：changeState(I)V"));
+    EXPECT_TRUE(logged(LogLevel::Warning,
+                       "宿主调用失败：changeState：java.lang.NoSuchMethodError: "
+                       "Lorg/prankbox/test/BareActivity;.changeState(I)V"));
     EXPECT_FALSE(gEnv->ExceptionCheck());
 
     // The next activity is asked afresh and answers as usual.
     callStatic("reset", "()V");
     EXPECT_EQ(bridge->getChannel(), "xiaomi");
     EXPECT_EQ(bridge->sChannel, "xiaomi");
+}
+
+TEST_F(JniBridge, FailuresReachTheCallerAsHostCallErrors) {
+    throwIn("getAge");
+    try {
+        host.call("getAge", {}, TypeInfo::Kind::Int);
+        ADD_FAILURE() << "no error";
+    } catch (const HostCallError& e) {
+        EXPECT_EQ(e.kind, HostCallError::Kind::Threw);
+        EXPECT_EQ(e.method, "getAge");
+    }
+    try {
+        host.call("noSuchThing", {Value(1)}, std::nullopt);
+        ADD_FAILURE() << "no error";
+    } catch (const HostCallError& e) {
+        EXPECT_EQ(e.kind, HostCallError::Kind::Missing);
+    }
+    EXPECT_FALSE(gEnv->ExceptionCheck());
 }
 
 TEST_F(JniBridge, ThrowingMethodsFallBack) {
@@ -252,13 +278,13 @@ TEST_F(JniBridge, ThrowingMethodsFallBack) {
     bridge->nAge = 12;
     EXPECT_EQ(bridge->getAge(), 18);
     EXPECT_EQ(bridge->nAge, 12);
-    EXPECT_TRUE(
-        logged(LogLevel::Warning,
-               "宿主方法出错：getAge：java.lang.IllegalStateException: getAge failed on purpose"));
+    EXPECT_TRUE(logged(LogLevel::Warning,
+                       "宿主调用失败，改用默认回答：getAge：java.lang.IllegalStateException: "
+                       "getAge failed on purpose"));
     EXPECT_EQ(bridge->getChannel(), "none");
     EXPECT_EQ(bridge->sChannel, "xiaomi");
     bridge->exit();
-    EXPECT_TRUE(logged(LogLevel::Warning, "宿主方法出错：exit"));
+    EXPECT_TRUE(logged(LogLevel::Warning, "宿主调用失败：exit：java.lang.IllegalStateException"));
     EXPECT_FALSE(gEnv->ExceptionCheck());
     // Other methods go on working.
     answer("getPlan", "5");

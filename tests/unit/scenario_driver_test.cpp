@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "Asset.h"
 #include "AudioSource.h"
@@ -78,6 +79,31 @@ class ScnProbe : public pb::Component {
         s->play();
     }
     void Store() { pb::Prefs::get().setInt("stored", count); }
+    // Operations that give something back, for `result` and `expect call`.
+    int Twice(int n) { return n * 2; }
+    float Half(float f) { return f / 2; }
+    std::string Label() { return label; }
+    ScnMode Mode() { return mode; }
+    bool Flagged() { return flag; }
+    ScnProbe* Peer() { return peer; }
+    pb::Node* Target() { return target; }
+    pb::Node* Nobody() { return nullptr; }
+    std::vector<pb::Node*> Targets() { return {target, node()}; }
+    std::map<ScnMode, int> Counts() { return byMode; }
+    int Next() { return ++count; }
+    int Boom() { throw std::runtime_error("boom"); }
+    // The bridge's way with a host that fails: the call comes back as HostCallError.
+    void AskSafely() {
+        pb::HostActivity* a = pb::Platform::currentActivity();
+        if (!a) return;
+        try {
+            label = a->call("getChannel", {}, pb::TypeInfo::Kind::String).as<std::string>();
+        } catch (const pb::HostCallError& e) {
+            pb::Log::warning(
+                std::string(e.kind == pb::HostCallError::Kind::Missing ? "missing " : "threw ") +
+                e.method);
+        }
+    }
 
   private:
     pb::Routine raiseFlag() {
@@ -119,7 +145,20 @@ void registerProbe() {
         .op("Warn", &ScnProbe::Warn)
         .op("Beep", &ScnProbe::Beep)
         .op("Loop", &ScnProbe::Loop)
-        .op("Store", &ScnProbe::Store);
+        .op("Store", &ScnProbe::Store)
+        .op("Twice", &ScnProbe::Twice)
+        .op("Half", &ScnProbe::Half)
+        .op("Label", &ScnProbe::Label)
+        .op("Mode", &ScnProbe::Mode)
+        .op("Flagged", &ScnProbe::Flagged)
+        .op("Peer", &ScnProbe::Peer)
+        .op("Target", &ScnProbe::Target)
+        .op("Nobody", &ScnProbe::Nobody)
+        .op("Targets", &ScnProbe::Targets)
+        .op("Counts", &ScnProbe::Counts)
+        .op("Next", &ScnProbe::Next)
+        .op("Boom", &ScnProbe::Boom)
+        .op("AskSafely", &ScnProbe::AskSafely);
 }
 
 const std::string kFixtures = std::string(PRANKBOX_TEST_FIXTURES) + "/scenario";
@@ -708,6 +747,167 @@ TEST_F(ScenarioDriver, LongReferencesResolve) {
     FileReport r = run("set ScnProbe#0.peer =ScnProbe#0\nexpect " + ref + ".count 3\nset " + ref +
                        ".count 4\nexpect ScnProbe#0.count 4\n");
     EXPECT_TRUE(r.passed()) << dump(r).substr(0, 2000);
+}
+
+// `result` holds what the last `call` returned; `expect call` calls and compares.
+TEST_F(ScenarioDriver, CallResults) {
+    struct Case {
+        const char* name;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"values",
+         "call ScnProbe#0.Twice 21\n"
+         "expect result 42\n"
+         "expect not result 41\n"
+         "expect result 40 ~2\n"
+         "set ScnProbe#1.count =result\n"
+         "expect ScnProbe#1.count 42\n"
+         "call ScnProbe#0.Half 0.5\n"
+         "expect result 0.25\n"
+         "call ScnProbe#0.Label\n"
+         "expect result \"你好\"\n"
+         "expect text result \"你好\"\n"
+         "call ScnProbe#0.Flagged\n"
+         "expect result false\n"},
+        {"enumerations by name or number",
+         "call ScnProbe#0.Mode\n"
+         "expect result On\n"
+         "expect result 1\n"
+         "expect not result 无\n"},
+        {"a node or a component, followed like any reference",
+         "call ScnProbe#0.Target\n"
+         "expect result =/Canvas/Box\n"
+         "expect shown result\n"
+         "expect result.position.x 200\n"
+         "expect result.name \"Box\"\n"
+         "call ScnProbe#0.Peer\n"
+         "expect result =ScnProbe#1\n"
+         "expect result.count 1\n"
+         "call result.Twice 4\n"
+         "expect result 8\n"
+         "call ScnProbe#0.Nobody\n"
+         "expect result null\n"},
+        {"a list of nodes and a map",
+         "call ScnProbe#0.Targets\n"
+         "expect result.count 2\n"
+         "expect result[0] =/Canvas/Box\n"
+         "expect result[1] =/Canvas/Probe\n"
+         "expect shown result[1]\n"
+         "expect result[1]:ScnProbe.count 3\n"
+         "call ScnProbe#0.Counts\n"
+         "expect result.count 2\n"
+         "expect result[无] 7\n"
+         "expect result.Off 1\n"},
+        {"expect call",
+         "expect call ScnProbe#0.Twice 4 8\n"
+         "expect not call ScnProbe#0.Twice 4 9\n"
+         "expect call ScnProbe#0.Twice =ScnProbe#0.count 6\n"
+         "expect call ScnProbe#0.Half 1 0.55 ~0.1\n"
+         "expect call ScnProbe#0.Mode On\n"
+         "expect call ScnProbe#0.Target =/Canvas/Box\n"
+         "expect call ScnProbe#0.Peer =ScnProbe#1\n"
+         "expect call ScnProbe#0.Nobody null\n"
+         // `expect call` leaves `result` as the last `call` line made it.
+         "call ScnProbe#0.Twice 1\n"
+         "expect call ScnProbe#0.Twice 5 10\n"
+         "expect result 2\n"},
+        {"within calls again after each frame",
+         "within 0.1 call ScnProbe#0.Next 6\n"
+         "expect ScnProbe#0.count 6\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileReport r = run(c.script);
+        EXPECT_TRUE(r.passed()) << dump(r);
+    }
+}
+
+TEST_F(ScenarioDriver, CallResultFailures) {
+    struct Case {
+        const char* script;  // the last line fails
+        const char* expected;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"expect result 1", "result = 1", "no call has run yet"},
+        {"call ScnProbe#0.Hit\nexpect result 1", "", "ScnProbe#0.Hit returns nothing"},
+        {"expect not result 0", "", "no call has run yet"},
+        {"call ScnProbe#0.Twice 2\nset result 5", "", "read-only"},
+        {"call ScnProbe#0.Twice 2\nexpect result 5", "result = 5", "4"},
+        {"call ScnProbe#0.Targets\nexpect result[2] =/Canvas/Box", "", "has 2 elements, no [2]"},
+        {"call ScnProbe#0.Nobody\nexpect result.position.x 0", "", "is null"},
+        {"expect call ScnProbe#0.Twice 2 5", "call ScnProbe#0.Twice 2 returns 5", "4"},
+        {"expect call ScnProbe#0.Twice 2", "", "Twice takes 1 argument(s), not 0"},
+        {"expect call ScnProbe#0.Twice", "the value the call returns", "the end of the line"},
+        {"expect call ScnProbe#0.Hit 1", "", "returns nothing"},
+        {"expect call ScnProbe#0.Targets 2", "", "returns a list"},
+        {"expect call ScnProbe#0.Twice many 2", "", "many does not fit"},
+        {"expect call ScnProbe#0.Boom 1", "", "exception: boom"},
+        {"expect Audio.volume 1", "", "Audio has no property volume"},
+        {"set Audio.masterVolume 0", "", "read-only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        FileReport r = run(c.script);
+        ASSERT_EQ(r.failures.size(), 1u) << dump(r);
+        int lines = 2 + int(std::count(c.script, c.script + std::strlen(c.script), '\n'));
+        EXPECT_EQ(r.failures[0].line, lines);
+        EXPECT_NE(r.failures[0].expected.find(c.expected), std::string::npos)
+            << r.failures[0].expected;
+        EXPECT_NE(r.failures[0].seen.find(c.seen), std::string::npos) << r.failures[0].seen;
+    }
+    // A call that throws fails its line and leaves no result, not the one before it.
+    FileReport r = run("call ScnProbe#0.Twice 2\ncall ScnProbe#0.Boom\nexpect result 4\n");
+    ASSERT_EQ(r.failures.size(), 2u) << dump(r);
+    EXPECT_NE(r.failures[0].seen.find("exception: boom"), std::string::npos) << dump(r);
+    EXPECT_NE(r.failures[1].seen.find("ScnProbe#0.Boom failed"), std::string::npos) << dump(r);
+}
+
+// A missing or throwing host method reaches the caller as HostCallError; the call is recorded.
+TEST_F(ScenarioDriver, HostMethodsThatFail) {
+    FileReport r = pb::scn::Runner().runText(
+        "host android\n"
+        "host-missing getChannel\n"
+        "host-answer getAge 16\n"
+        "start probe.json\n"
+        "call ScnProbe#0.AskSafely\n"
+        "expect log warning \"missing getChannel\"\n"
+        "expect host getChannel\n"
+        "expect ScnProbe#0.label \"你好\"\n"
+        "host-throws getChannel\n"
+        "call ScnProbe#0.AskSafely\n"
+        "expect log warning \"threw getChannel\"\n"
+        "expect host-count getChannel 2\n"
+        // Other methods still answer.
+        "host-missing openVideo\n"
+        "call ScnProbe#0.Ask\n",
+        "failing.scn", kFixtures);
+    ASSERT_EQ(r.failures.size(), 1u) << dump(r);
+    // Ask does not catch: the line fails with the host's exception.
+    EXPECT_EQ(r.failures[0].line, 14);
+    EXPECT_NE(r.failures[0].seen.find("java.lang.RuntimeException"), std::string::npos)
+        << r.failures[0].seen;
+
+    // A new file starts with a host that has every method again.
+    r = pb::scn::Runner().runText(
+        "host android\nhost-answer getChannel \"oppo\"\nstart probe.json\n"
+        "call ScnProbe#0.AskSafely\nexpect ScnProbe#0.label \"oppo\"\nexpect no-log \"missing "
+        "getChannel\"\n",
+        "again.scn", kFixtures);
+    EXPECT_TRUE(r.passed()) << dump(r);
+}
+
+// The master volume reads from the runtime's audio, 1 at the start of every file.
+TEST_F(ScenarioDriver, MasterVolume) {
+    pb::Audio::setMasterVolume(0.25f);
+    FileReport r = run("expect Audio.masterVolume 1\n");
+    EXPECT_TRUE(r.passed()) << dump(r);
+    pb::Audio::setMasterVolume(0.5f);
+    r = run("expect Audio.masterVolume 0.5\n");
+    EXPECT_FALSE(r.passed());
+    r = run("call ScnProbe#0.Hit\nexpect Audio.masterVolume 1\nwithin 0 Audio.masterVolume 1\n");
+    EXPECT_TRUE(r.passed()) << dump(r);
 }
 
 }  // namespace
