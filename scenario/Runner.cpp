@@ -146,8 +146,7 @@ constexpr double kTimeEpsilon = 1e-6;
 
 LineError tooManyFrames(double seconds, float dt) {
     return LineError{fmt::format("at most {} frames on one line", kMaxFramesPerLine),
-                     fmt::format("{} s at a frame time of {} s", describe(Value(float(seconds))),
-                                 describe(Value(dt)))};
+                     fmt::format("{:g} s at a frame time of {:g} s", seconds, dt)};
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "shell/AudioManager.h"
 #include "shell/BackKey.h"
 #include "shell/ButtonSE.h"
+#include "shell/ChoiceViews.h"
+#include "shell/ClockText.h"
 #include "shell/CoinPanel.h"
 #include "shell/FindChildrenByType.h"
 #include "shell/FindTouchUI.h"
@@ -26,6 +28,8 @@ void registerShellTypes() {
     if (done) return;
     done = true;
     registerBackKeyType();
+    registerClockTextType();
+    registerChoiceViewTypes();
 
     registerEnum<PanelType>("PanelType", {{"MainMenuPanel", 0},
                                           {"ScreenMenuPanel", 1},
@@ -120,8 +124,8 @@ void registerShellTypes() {
     registerStruct<RaycastResult>("RaycastResult").member("node", &RaycastResult::node);
     registerComponent<FindTouchUI>("FindTouchUI")
         .field("list", &FindTouchUI::list)
-        .op("ClickUI", &FindTouchUI::ClickUI)
-        .op("FindFirstRaycast", &FindTouchUI::FindFirstRaycast);
+        // FindFirstRaycast is not an operation: it takes hit results, which only code makes.
+        .op("ClickUI", &FindTouchUI::ClickUI);
 
     registerComponent<FindChildrenByType>("FindChildrenByType")
         .op("FindAllChildren", &FindChildrenByType::FindAllChildren);

@@ -142,6 +142,7 @@ PB_REGISTER_GAME(smoke) {
     registerComponent<SmokeEmberGlow>("SmokeEmberGlow")
         .field("panel", &SmokeEmberGlow::panel)
         .field("tips", &SmokeEmberGlow::tips)
+        .field("tints", &SmokeEmberGlow::tints)
         .field("restAlpha", &SmokeEmberGlow::restAlpha)
         .field("drawAlpha", &SmokeEmberGlow::drawAlpha)
         .field("flickerRate", &SmokeEmberGlow::flickerRate)

@@ -14,6 +14,11 @@ void SmokeEmberGlow::update(float dt) {
     auto it = std::find(pics.begin(), pics.end(), panel->levelBtn->sprite);
     const std::size_t k = std::size_t(it - pics.begin());
     if (k < tips.size()) node()->setLocalPosition({tips[k].x, tips[k].y, 0});
+    if (k < tints.size()) {
+        image->color.r = tints[k].r;
+        image->color.g = tints[k].g;
+        image->color.b = tints[k].b;
+    }
 
     time_ += dt;
     // Ease towards the target so the ember brightens over a moment and dims after the release.

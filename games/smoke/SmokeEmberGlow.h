@@ -8,13 +8,15 @@
 
 #include "Component.h"
 #include "Image.h"
+#include "Value.h"
 
 class SmokeGamePanel;
 
 class SmokeEmberGlow : public pb::Component {
   public:
     SmokeGamePanel* panel = nullptr;
-    std::vector<glm::vec2> tips;  // by item picture, as listed in the panel's levelSprites
+    std::vector<glm::vec2> tips;   // by item picture, as listed in the panel's levelSprites
+    std::vector<pb::Color> tints;  // by item picture too: a vape's coil glows cold, not red
     float restAlpha = 0.f;
     float drawAlpha = 0.9f;
     float flickerRate = 9;       // flickers per second while drawing

@@ -1,6 +1,13 @@
-// The scenario parser on its own: tokens, references and values, good and malformed.
+// The scenario parser on its own: tokens, references and values, good and malformed; and the
+// tables of commands and checks against the README.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string_view>
+
+#include "scenario/Run.h"
 #include "scenario/Syntax.h"
 
 using pb::scn::parseRef;
@@ -232,6 +239,34 @@ TEST(ScenarioValues, QuoteRoundTrips) {
         ASSERT_EQ(tokens.size(), 2u);
         EXPECT_EQ(tokens[1], quoted(s));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every command and check in the driver's tables is documented in the README, so a new entry
+// cannot slip in unexplained.
+TEST(ScenarioTables, EveryEntryIsDocumented) {
+    std::ifstream in(std::string(PRANKBOX_TEST_FIXTURES) + "/../../README.md");
+    ASSERT_TRUE(in) << "README.md not found";
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string readme = ss.str();
+    std::set<std::string_view> seen;
+    for (const auto& c : pb::scn::commands()) {
+        SCOPED_TRACE(std::string(c.name));
+        EXPECT_TRUE(seen.insert(c.name).second) << "listed twice";
+        EXPECT_FALSE(c.help.empty());
+        EXPECT_EQ(pb::scn::findCommand(c.name), &c);
+        EXPECT_NE(readme.find("`" + std::string(c.name)), std::string::npos);
+    }
+    for (const auto& k : pb::scn::checkKinds()) {
+        SCOPED_TRACE(std::string(k.name));
+        EXPECT_FALSE(k.help.empty());
+        EXPECT_NE(readme.find("`expect " + std::string(k.name)), std::string::npos);
+    }
+    EXPECT_EQ(pb::scn::findCommand("bogus"), nullptr);
 }
 
 }  // namespace

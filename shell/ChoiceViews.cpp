@@ -1,0 +1,68 @@
+// Reads a panel's field through the type registry and mirrors it in the view.
+#include "shell/ChoiceViews.h"
+
+#include "Reflect.h"
+
+namespace {
+
+// The field's value, or none when the panel or the field is missing.
+pb::Value read(pb::Component* panel, const std::string& field) {
+    if (!panel) return {};
+    const pb::ComponentType* type = panel->componentType();
+    const pb::FieldInfo* f = type ? type->field(field) : nullptr;
+    return f ? f->on(panel).get() : pb::Value{};
+}
+
+}  // namespace
+
+void ChoiceLabel::update(float) {
+    const pb::Value v = read(panel, field);
+    if (!text || !v.isNumber()) return;
+    const int i = v.toInt();
+    if (i >= 0 && i < int(texts.size()) && text->text != texts[std::size_t(i)])
+        text->text = texts[std::size_t(i)];
+}
+
+void ChoiceMark::update(float) {
+    const pb::Value v = read(panel, field);
+    if (!mark || !v.isNumber()) return;
+    const bool on = v.toInt() == value;
+    if (mark->activeSelf() != on) mark->setActive(on);
+}
+
+void FlagDim::awake() {
+    for (pb::Image* i : images) imageAlpha_.push_back(i ? i->color.a : 1.f);
+    for (pb::Text* t : texts) textAlpha_.push_back(t ? t->color.a : 1.f);
+}
+
+void FlagDim::update(float) {
+    const pb::Value v = read(panel, field);
+    const bool dim = v.is<bool>() && v.as<bool>() == when;
+    if (dim == dimmed_) return;
+    dimmed_ = dim;
+    const float k = dim ? dimAlpha : 1.f;
+    for (std::size_t i = 0; i < images.size() && i < imageAlpha_.size(); ++i)
+        if (images[i]) images[i]->color.a = imageAlpha_[i] * k;
+    for (std::size_t i = 0; i < texts.size() && i < textAlpha_.size(); ++i)
+        if (texts[i]) texts[i]->color.a = textAlpha_[i] * k;
+}
+
+void registerChoiceViewTypes() {
+    pb::registerComponent<ChoiceLabel>("ChoiceLabel")
+        .field("panel", &ChoiceLabel::panel)
+        .field("field", &ChoiceLabel::field)
+        .field("texts", &ChoiceLabel::texts)
+        .field("text", &ChoiceLabel::text);
+    pb::registerComponent<ChoiceMark>("ChoiceMark")
+        .field("panel", &ChoiceMark::panel)
+        .field("field", &ChoiceMark::field)
+        .field("value", &ChoiceMark::value)
+        .field("mark", &ChoiceMark::mark);
+    pb::registerComponent<FlagDim>("FlagDim")
+        .field("panel", &FlagDim::panel)
+        .field("field", &FlagDim::field)
+        .field("when", &FlagDim::when)
+        .field("dimAlpha", &FlagDim::dimAlpha)
+        .field("images", &FlagDim::images)
+        .field("texts", &FlagDim::texts);
+}

@@ -1,0 +1,57 @@
+// Small views that make a set-up panel say what is chosen, read from the panel's own fields by
+// name (so a panel needs no code for them): the chosen design's name, a mark on the chosen entry
+// of a list, and a row greyed out while a mode makes it moot.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Component.h"
+#include "Image.h"
+#include "Text.h"
+
+// Shows texts[panel.field] in text.
+class ChoiceLabel : public pb::Component {
+  public:
+    pb::Component* panel = nullptr;
+    std::string field = "levelIndex";
+    std::vector<std::string> texts;
+    pb::Text* text = nullptr;
+
+    void update(float dt) override;
+    void onEnable() override { update(0); }
+};
+
+// Shows mark while panel.field equals value.
+class ChoiceMark : public pb::Component {
+  public:
+    pb::Component* panel = nullptr;
+    std::string field = "waitTime";
+    int value = 0;
+    pb::Node* mark = nullptr;
+
+    void update(float dt) override;
+    void onEnable() override { update(0); }
+};
+
+// Draws the listed images and texts at dimAlpha of their own alpha while panel.field (a flag)
+// equals when; only the look changes, the controls still work.
+class FlagDim : public pb::Component {
+  public:
+    pb::Component* panel = nullptr;
+    std::string field = "isTouchMode";
+    bool when = true;
+    float dimAlpha = 0.35f;
+    std::vector<pb::Image*> images;
+    std::vector<pb::Text*> texts;
+
+    void awake() override;
+    void update(float dt) override;
+    void onEnable() override { update(0); }
+
+  private:
+    std::vector<float> imageAlpha_, textAlpha_;  // their own alpha, taken when first shown
+    bool dimmed_ = false;
+};
+
+void registerChoiceViewTypes();
