@@ -2,6 +2,7 @@
 // resume (its number is no longer the running one) and ends there, so it never shows a prompt.
 #include "host/DeepLinkMgr.h"
 
+#include "Canvas.h"
 #include "Engine.h"
 #include "Log.h"
 #include "host/ClickRewardPanel.h"
@@ -60,11 +61,29 @@ void DeepLinkMgr::ShowPanel() {
         pb::Log::warning("当前方向的奖励面板未赋值");
         return;
     }
+    // The panel sits on its own layer under this node, hidden while no prompt is up.
+    for (pb::Node* n = currentPanel->parent(); n && n != node(); n = n->parent())
+        n->setActive(true);
     currentPanel->setActive(true);
     if (auto* panel = currentPanel->getComponent<ClickRewardPanel>())
         panel->OpenPanel();
     else
         pb::Log::warning("ClickRewardPanel 脚本未挂在面板");
+}
+
+void DeepLinkMgr::update(float /*dt*/) {
+    // Once no prompt is up the layers above the panels are hidden again, so that the stage's
+    // own canvas is the only one shown; while one is up its canvas follows the screen.
+    for (pb::Node* panel : {rewardPanelPair.rewardPanel_L, rewardPanelPair.rewardPanel_P})
+        if (panel && panel->activeSelf()) {
+            for (pb::Node* n = panel->parent(); n && n != node(); n = n->parent())
+                if (auto* canvas = n->getComponent<pb::Canvas>())
+                    canvas->fitToScreen(pb::Engine::get().screenSize());
+            return;
+        }
+    for (pb::Node* panel : {rewardPanelPair.rewardPanel_L, rewardPanelPair.rewardPanel_P})
+        for (pb::Node* n = panel ? panel->parent() : nullptr; n && n != node(); n = n->parent())
+            if (n->activeSelf()) n->setActive(false);
 }
 
 bool DeepLinkMgr::panelGone() const { return !currentPanel || !currentPanel->activeSelf(); }

@@ -39,6 +39,7 @@ class DeepLinkMgr : public pb::Component {
     ~DeepLinkMgr() override;
     void awake() override;
     void start() override;
+    void update(float dt) override;
     void onDisable() override;
 
   private:
