@@ -6,9 +6,6 @@
 namespace pb {
 
 void registerAllTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     registerPlatformTypes();
     // Bases before the types derived from them: the shell's panel base before the menu and games.
     registerHostTypes();

@@ -1,5 +1,5 @@
 // Registers the host bridge, its callback receiver, the host-dependent buttons, the reward
-// prompts and the start-up notice with the type registry.
+// prompts and the start-up notice with the type registry, and the notice's start-up hook.
 #include "Engine.h"
 #include "Reflect.h"
 #include "host/ButtonMgr.h"
@@ -10,95 +10,48 @@
 #include "host/Health.h"
 #include "host/RewardNode.h"
 
-using namespace pb;
-
 void registerHostTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    PB_COMPONENT(Constant)
+        .PB_FIELDS(isTest, nStatus, bAdProj, bReward, nPlan, sChannel, nAge, rewardEvent,
+                   kefuEmail)
+        .PB_OPS(changeState, openVideo, getStatus, getAdProj, getReward, getChannel, getRuanZhu,
+                getSoftware, getAge, getPlan, moreGame, clickYS, clickKF, exit, showTip, wuchu,
+                openNativeIcon, closeNativeIcon, androidJni);
 
-    registerComponent<Constant>("Constant")
-        .field("isTest", &Constant::isTest)
-        .field("nStatus", &Constant::nStatus)
-        .field("bAdProj", &Constant::bAdProj)
-        .field("bReward", &Constant::bReward)
-        .field("nPlan", &Constant::nPlan)
-        .field("sChannel", &Constant::sChannel)
-        .field("nAge", &Constant::nAge)
-        .field("rewardEvent", &Constant::rewardEvent)
-        .field("kefuEmail", &Constant::kefuEmail)
-        .op("changeState", &Constant::changeState)
-        .op("openVideo", &Constant::openVideo)
-        .op("getStatus", &Constant::getStatus)
-        .op("getAdProj", &Constant::getAdProj)
-        .op("getReward", &Constant::getReward)
-        .op("getChannel", &Constant::getChannel)
-        .op("getRuanZhu", &Constant::getRuanZhu)
-        .op("getSoftware", &Constant::getSoftware)
-        .op("getAge", &Constant::getAge)
-        .op("getPlan", &Constant::getPlan)
-        .op("moreGame", &Constant::moreGame)
-        .op("clickYS", &Constant::clickYS)
-        .op("clickKF", &Constant::clickKF)
-        .op("exit", &Constant::exit)
-        .op("showTip", &Constant::showTip)
-        .op("wuchu", &Constant::wuchu)
-        .op("openNativeIcon", &Constant::openNativeIcon)
-        .op("closeNativeIcon", &Constant::closeNativeIcon)
-        .op("androidJni", &Constant::androidJni);
+    // The one operation the host side calls back by name.
+    PB_COMPONENT(RewardNode).PB_HOST_CALLBACK(RewardSuccess);
 
-    registerComponent<RewardNode>("RewardNode").op("RewardSuccess", &RewardNode::RewardSuccess);
+    pb::registerEnum<ButtonMgr::BTN>("BTN", {{"REWARD", 0},
+                                             {"MOREGAME", 2},
+                                             {"YINSI", 3},
+                                             {"KEFU", 4},
+                                             {"EXIT", 5},
+                                             {"AGE", 6},
+                                             {"LANG", 7},
+                                             {"INSTALL", 8},
+                                             {"NATIVEICON", 9}});
+    PB_COMPONENT(ButtonMgr).PB_FIELDS(name, btn).PB_OPS(clickReward, changeLang);
+    PB_COMPONENT(ButtonRow).PB_FIELDS(spacing);
 
-    registerEnum<ButtonMgr::BTN>("BTN", {{"REWARD", 0},
-                                         {"MOREGAME", 2},
-                                         {"YINSI", 3},
-                                         {"KEFU", 4},
-                                         {"EXIT", 5},
-                                         {"AGE", 6},
-                                         {"LANG", 7},
-                                         {"INSTALL", 8},
-                                         {"NATIVEICON", 9}});
-    registerComponent<ButtonMgr>("ButtonMgr")
-        .field("name", &ButtonMgr::name)
-        .field("btn", &ButtonMgr::btn)
-        .op("clickReward", &ButtonMgr::clickReward)
-        .op("changeLang", &ButtonMgr::changeLang);
+    PB_COMPONENT(Health).PB_FIELDS(health, NextScene).PB_OPS(DownHealth);
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        pb::Engine::get().addStartupHook(&Health::Initialize);
+    }
 
-    registerComponent<ButtonRow>("ButtonRow").field("spacing", &ButtonRow::spacing);
-
-    registerComponent<Health>("Health")
-        .field("health", &Health::health)
-        .field("NextScene", &Health::NextScene)
-        .op("DownHealth", &Health::DownHealth);
-    Engine::get().addStartupHook(&Health::Initialize);
-
-    registerStruct<rewardPre>("rewardPre")
-        .member("rewardPanel_L", &rewardPre::rewardPanel_L)
-        .member("rewardPanel_P", &rewardPre::rewardPanel_P);
-    registerComponent<DeepLinkMgr>("DeepLinkMgr")
-        .field("timer", &DeepLinkMgr::timer)
-        .field("isEnable", &DeepLinkMgr::isEnable)
-        .field("isLandscape", &DeepLinkMgr::isLandscape)
-        .field("rewardPanelPair", &DeepLinkMgr::rewardPanelPair)
-        .field("rewardRoutine", &DeepLinkMgr::rewardRoutine)
-        .field("currentPanel", &DeepLinkMgr::currentPanel)
-        .op("StartRewardRoutine", &DeepLinkMgr::StartRewardRoutine)
-        .op("StopRewardRoutine", &DeepLinkMgr::StopRewardRoutine)
-        .op("ShowPanel", &DeepLinkMgr::ShowPanel)
+    PB_STRUCT(rewardPre).PB_MEMBERS(rewardPanel_L, rewardPanel_P);
+    PB_COMPONENT(DeepLinkMgr)
+        .PB_FIELDS(timer, isEnable, isLandscape, rewardPanelPair, rewardRoutine, currentPanel)
+        .PB_OPS(StartRewardRoutine, StopRewardRoutine, ShowPanel)
         // A timed routine: calling it starts it on the manager.
         .op("VideoLoop", &DeepLinkMgr::startVideoLoop)
-        .op("EnablePrompts", &DeepLinkMgr::EnablePrompts)
-        .op("DisablePrompts", &DeepLinkMgr::DisablePrompts);
+        // The host's switch for the prompts.
+        .PB_HOST_CALLBACK(EnablePrompts)
+        .PB_HOST_CALLBACK(DisablePrompts);
 
-    registerComponent<ClickRewardPanel>("ClickRewardPanel")
-        .field("playAnim", &ClickRewardPanel::playAnim)
-        .field("sliderValue", &ClickRewardPanel::sliderValue)
-        .field("clickBtn", &ClickRewardPanel::clickBtn)
-        .field("ClickValue", &ClickRewardPanel::ClickValue)
-        .property<float>(
-            "clickValue", [](ClickRewardPanel& p) { return p.clickValue(); },
-            [](ClickRewardPanel& p, float v) { p.setClickValue(v); })
-        .op("Init", &ClickRewardPanel::Init)
-        .op("OpenPanel", &ClickRewardPanel::OpenPanel)
-        .op("ClosePanel", &ClickRewardPanel::ClosePanel);
+    PB_COMPONENT(ClickRewardPanel)
+        .PB_FIELDS(playAnim, sliderValue, clickBtn, ClickValue)
+        .PB_PROPERTY(clickValue, setClickValue)
+        .PB_OPS(Init, OpenPanel, ClosePanel);
 }

@@ -5,10 +5,6 @@
 using namespace pb;
 
 void registerMenuTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-
     registerEnum<GameType>("GameType", {{"屏幕恶搞", 0},
                                         {"声音恶搞", 1},
                                         {"炸弹模拟", 2},
@@ -19,26 +15,11 @@ void registerMenuTypes() {
                                         {"枪械模拟", 7},
                                         {"抽烟模拟", 8}});
 
-    registerComponent<MainMenuPanel, MainMenuBase>("MainMenuPanel")
-        .field("settingPanel", &MainMenuPanel::settingPanel)
-        .field("settingBtn", &MainMenuPanel::settingBtn)
-        .field("screenGame", &MainMenuPanel::screenGame)
-        .field("voiceGame", &MainMenuPanel::voiceGame)
-        .field("boomGame", &MainMenuPanel::boomGame)
-        .field("hairGame", &MainMenuPanel::hairGame)
-        .field("snakeGame", &MainMenuPanel::snakeGame)
-        .field("LieGame", &MainMenuPanel::LieGame)
-        .field("SaberGame", &MainMenuPanel::SaberGame)
-        .field("gunGame", &MainMenuPanel::gunGame)
-        .field("smokeGame", &MainMenuPanel::smokeGame)
-        .field("settingConfrimBtn", &MainMenuPanel::settingConfrimBtn)
-        .field("touchStartPos", &MainMenuPanel::touchStartPos)
-        .field("pageIndex", &MainMenuPanel::pageIndex)
-        .field("nowPageNum", &MainMenuPanel::nowPageNum)
-        .field("scrollContent", &MainMenuPanel::scrollContent)
-        .field("pagesImg", &MainMenuPanel::pagesImg)
-        .field("pageWith", &MainMenuPanel::pageWith)
-        .op("JumpGame", &MainMenuPanel::JumpGame)
+    PB_COMPONENT(MainMenuPanel, MainMenuBase)
+        .PB_REQUIRED(settingPanel, settingBtn, settingConfrimBtn, scrollContent)
+        .PB_FIELDS(screenGame, voiceGame, boomGame, hairGame, snakeGame, LieGame, SaberGame,
+                   gunGame, smokeGame, touchStartPos, pageIndex, nowPageNum, pagesImg, pageWith)
+        .PB_OPS(JumpGame)
         // A timed routine: calling it starts it on the panel.
         .op("WaitTimeJump", &MainMenuPanel::startWaitTimeJump);
 }

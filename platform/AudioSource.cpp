@@ -433,20 +433,13 @@ std::unique_ptr<AudioClip> loadAudioClipFile(const std::string& file) {
 // ---- registration ----------------------------------------------------------------------------
 
 void registerAudioTypes() {
-    registerComponent<AudioSource>("AudioSource")
-        .field("clip", &AudioSource::clip)
-        .field("playOnAwake", &AudioSource::playOnAwake)
-        // A property, so that a write reaches a clip that is already playing.
-        .property<float>(
-            "volume", [](AudioSource& a) { return a.volume; },
-            [](AudioSource& a, float v) { a.setVolume(v); })
-        .property<bool>(
-            "loop", [](AudioSource& a) { return a.loop(); },
-            [](AudioSource& a, bool on) { a.setLoop(on); })
-        .property<bool>("playing", [](AudioSource& a) { return a.isPlaying(); })
-        .op("play", &AudioSource::play)
-        .op("stop", &AudioSource::stop)
-        .op("playOneShot", &AudioSource::playOneShot);
+    PB_COMPONENT(AudioSource)
+        .PB_FIELDS(clip, playOnAwake)
+        // Properties, so that a write reaches a clip that is already playing.
+        .PB_PROPERTY(volume, setVolume)
+        .property("loop", &AudioSource::loop, &AudioSource::setLoop)
+        .property("playing", &AudioSource::isPlaying)
+        .PB_OPS(play, stop, playOneShot);
 }
 
 }  // namespace pb

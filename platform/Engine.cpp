@@ -15,10 +15,6 @@
 
 namespace pb {
 
-namespace {
-constexpr double kTimeEpsilon = 1e-6;  // frame times summed in binary fractions drift by ~1e-16
-}
-
 Engine& Engine::get() {
     static Engine e;
     return e;
@@ -96,6 +92,7 @@ void Engine::keepAcrossStages(Node* n) {
 void Engine::frame(float dt) {
     dt_ = dt;
     time_ += dt;
+    clock_ += FrameTime::seconds(dt);
     ++frameCount_;
 
     deliverHostMessages();
@@ -163,7 +160,7 @@ void Engine::runRoutines() {
         bool ready = false;
         switch (w.kind) {
             case RoutineWait::Kind::Seconds:
-                ready = time_ - w.start >= w.seconds - kTimeEpsilon;
+                ready = clock_ - w.begun >= FrameTime::seconds(w.seconds);
                 break;
             case RoutineWait::Kind::Until:
                 ready = !w.until || w.until();
@@ -308,6 +305,7 @@ void Engine::reset() {
     pendingStage_.clear();
     startupDone_ = false;
     time_ = 0;
+    clock_ = {};
     dt_ = 0;
     frameCount_ = 0;
     input = Input{};

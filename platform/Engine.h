@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FrameTime.h"
 #include "Input.h"
 #include "Node.h"
 #include "Routine.h"
@@ -55,6 +56,8 @@ class Engine {
     // ---- time
     void frame(float dt);
     double time() const { return time_; }
+    // The same time, exact to the microsecond (see FrameTime.h): what timed waits compare.
+    FrameTime now() const { return clock_; }
     float deltaTime() const { return dt_; }
     long frameCount() const { return frameCount_; }
 
@@ -108,6 +111,7 @@ class Engine {
     bool startupDone_ = false;
 
     double time_ = 0;
+    FrameTime clock_;
     float dt_ = 0;
     long frameCount_ = 0;
     glm::vec2 screen_{1080, 1920};

@@ -206,15 +206,20 @@ class Loader {
                 else
                     buildNode(*it, d, "/root", 0, nullptr, "");
             }
-            if (root_) resolve();
+            if (root_) {
+                resolve();
+                checkRequired();
+            }
         }
         if (!errors_.empty()) throw LayoutErrors(std::move(errors_));
         return std::move(root_);
     }
 
     void fail(const Doc* d, const std::string& ptr, const std::string& what) {
-        std::string line = locate(d, ptr) + ": " + what;
+        std::string place = locate(d, ptr);
+        std::string line = place + ": " + what;
         if (seen_.insert(line).second) errors_.push_back(std::move(line));
+        failedAt_.insert(std::move(place));
     }
 
   private:
@@ -633,8 +638,10 @@ class Loader {
             return;
         }
         Component* c = n->attach(t->create());
+        built_.push_back(BuiltComponent{c, t, d, ptr, {}});
         for (auto& [k, v] : j.items()) {
             if (k == "type") continue;
+            built_.back().written.push_back(k);
             std::string fp = at(ptr, k);
             if (k == "id") {
                 std::string id;
@@ -1048,6 +1055,31 @@ class Loader {
         for (auto& b : bindings_) resolveBinding(b);
     }
 
+    // Fields the code uses without a check, left empty: an error here rather than a crash in the
+    // first frame. A field whose own value was already reported is not reported again.
+    void checkRequired() {
+        for (const BuiltComponent& b : built_)
+            for (const ComponentType* t = b.type; t; t = t->base)
+                for (const FieldInfo& f : t->fields) {
+                    std::string what = f.missing(b.component);
+                    if (what.empty()) continue;
+                    bool written =
+                        std::find(b.written.begin(), b.written.end(), f.name) != b.written.end();
+                    std::string fp = at(b.ptr, f.name);
+                    if (reportedWithin(locate(b.doc, fp))) continue;
+                    fail(b.doc, written ? fp : b.ptr,
+                         fmt::format("{}.{} {}", b.type->name, f.name, what));
+                }
+    }
+
+    bool reportedWithin(const std::string& place) const {
+        for (const std::string& p : failedAt_)
+            if (p == place || (p.size() > place.size() && p.compare(0, place.size(), place) == 0 &&
+                               p[place.size()] == '/'))
+                return true;
+        return false;
+    }
+
     void resolveBinding(const PendingBinding& b) {
         const Doc* d = b.doc;
         std::string tp = at(b.ptr, "target"), op = at(b.ptr, "op");
@@ -1147,6 +1179,15 @@ class Loader {
     std::unique_ptr<Node> root_;
     std::vector<std::string> errors_;
     std::unordered_set<std::string> seen_;
+    std::unordered_set<std::string> failedAt_;  // located pointers with a reported problem
+    struct BuiltComponent {
+        Component* component;
+        const ComponentType* type;
+        const Doc* doc;
+        std::string ptr;
+        std::vector<std::string> written;  // its keys in the layout
+    };
+    std::vector<BuiltComponent> built_;
     std::deque<Doc> docs_;  // stable addresses: pending items point at them
     std::vector<std::string> scopes_;
     std::unordered_map<std::string, IdEntry> ids_;

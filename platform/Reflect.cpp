@@ -1,9 +1,11 @@
 // The type registry and the conversions between loosely typed values and C++ storage.
 #include "Reflect.h"
 
-#include <cmath>
-
+#include <cxxabi.h>
 #include <fmt/format.h>
+
+#include <cmath>
+#include <cstdlib>
 
 #include "Component.h"
 #include "Log.h"
@@ -46,10 +48,12 @@ TypeInfo makeBasic(TypeInfo::Kind k) {
             t.name = "int";
             t.get = [](const void* p) { return Value(*static_cast<const int*>(p)); };
             t.set = [](void* p, const Value& v) {
-                if (v.is<int>()) *static_cast<int*>(p) = v.as<int>();
+                if (v.is<int>())
+                    *static_cast<int*>(p) = v.as<int>();
                 else if (v.is<float>() && std::floor(v.as<float>()) == v.as<float>())
                     *static_cast<int*>(p) = int(v.as<float>());
-                else wrong("an integer", v);
+                else
+                    wrong("an integer", v);
             };
             break;
         case K::Float:
@@ -72,19 +76,24 @@ TypeInfo makeBasic(TypeInfo::Kind k) {
             t.name = "vec2";
             t.get = [](const void* p) { return Value(*static_cast<const glm::vec2*>(p)); };
             t.set = [](void* p, const Value& v) {
-                if (v.is<glm::vec2>()) *static_cast<glm::vec2*>(p) = v.as<glm::vec2>();
-                else if (v.is<glm::vec3>()) *static_cast<glm::vec2*>(p) = glm::vec2(v.as<glm::vec3>());
-                else wrong("[x, y]", v);
+                if (v.is<glm::vec2>())
+                    *static_cast<glm::vec2*>(p) = v.as<glm::vec2>();
+                else if (v.is<glm::vec3>())
+                    *static_cast<glm::vec2*>(p) = glm::vec2(v.as<glm::vec3>());
+                else
+                    wrong("[x, y]", v);
             };
             break;
         case K::Vec3:
             t.name = "vec3";
             t.get = [](const void* p) { return Value(*static_cast<const glm::vec3*>(p)); };
             t.set = [](void* p, const Value& v) {
-                if (v.is<glm::vec3>()) *static_cast<glm::vec3*>(p) = v.as<glm::vec3>();
+                if (v.is<glm::vec3>())
+                    *static_cast<glm::vec3*>(p) = v.as<glm::vec3>();
                 else if (v.is<glm::vec2>())
                     *static_cast<glm::vec3*>(p) = glm::vec3(v.as<glm::vec2>(), 0.f);
-                else wrong("[x, y, z]", v);
+                else
+                    wrong("[x, y, z]", v);
             };
             break;
         case K::Color:
@@ -115,6 +124,14 @@ TypeInfo makeBasic(TypeInfo::Kind k) {
 }  // namespace
 
 namespace detail {
+
+std::string cppName(std::type_index t) {
+    int status = 0;
+    char* d = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && d ? d : t.name();
+    std::free(d);
+    return out;
+}
 
 const TypeInfo& basicInfo(TypeInfo::Kind k) {
     static std::map<TypeInfo::Kind, TypeInfo> infos;
@@ -206,8 +223,8 @@ Value TypeInfo::convert(const Value& v) const {
                 if (auto e = enumValue(v.as<std::string>())) return *e;
                 std::string names;
                 for (auto& [n, val] : enumValues) names += (names.empty() ? "" : ", ") + n;
-                throw ReflectError(fmt::format("{} is not a {} (one of: {})", v.describe(), name,
-                                               names));
+                throw ReflectError(
+                    fmt::format("{} is not a {} (one of: {})", v.describe(), name, names));
             }
             wrong(("a " + name).c_str(), v);
         }
@@ -222,15 +239,45 @@ Value TypeInfo::convert(const Value& v) const {
         case Kind::Callback: {
             // Round-trip through a scratch slot: the setter checks and normalises.
             switch (kind) {
-                case Kind::Bool: { bool b{}; set(&b, v); return b; }
-                case Kind::Int: { int i{}; set(&i, v); return i; }
-                case Kind::Float: { float f{}; set(&f, v); return f; }
-                case Kind::String: { std::string s; set(&s, v); return s; }
-                case Kind::Vec2: { glm::vec2 x{}; set(&x, v); return x; }
-                case Kind::Vec3: { glm::vec3 x{}; set(&x, v); return x; }
-                case Kind::Color: return colorFrom(v);
-                case Kind::Pointer: { Object* o = nullptr; set(&o, v); return o; }
-                default: return v;
+                case Kind::Bool: {
+                    bool b{};
+                    set(&b, v);
+                    return b;
+                }
+                case Kind::Int: {
+                    int i{};
+                    set(&i, v);
+                    return i;
+                }
+                case Kind::Float: {
+                    float f{};
+                    set(&f, v);
+                    return f;
+                }
+                case Kind::String: {
+                    std::string s;
+                    set(&s, v);
+                    return s;
+                }
+                case Kind::Vec2: {
+                    glm::vec2 x{};
+                    set(&x, v);
+                    return x;
+                }
+                case Kind::Vec3: {
+                    glm::vec3 x{};
+                    set(&x, v);
+                    return x;
+                }
+                case Kind::Color:
+                    return colorFrom(v);
+                case Kind::Pointer: {
+                    Object* o = nullptr;
+                    set(&o, v);
+                    return o;
+                }
+                default:
+                    return v;
             }
         }
         default:
@@ -276,14 +323,21 @@ Ref Ref::member(std::string_view n) const {
     // Components of vectors and colours.
     int idx = -1;
     if (type_->kind == K::Vec2 || type_->kind == K::Vec3) {
-        if (n == "x") idx = 0;
-        else if (n == "y") idx = 1;
-        else if (n == "z" && type_->kind == K::Vec3) idx = 2;
+        if (n == "x")
+            idx = 0;
+        else if (n == "y")
+            idx = 1;
+        else if (n == "z" && type_->kind == K::Vec3)
+            idx = 2;
     } else if (type_->kind == K::Color) {
-        if (n == "r") idx = 0;
-        else if (n == "g") idx = 1;
-        else if (n == "b") idx = 2;
-        else if (n == "a") idx = 3;
+        if (n == "r")
+            idx = 0;
+        else if (n == "g")
+            idx = 1;
+        else if (n == "b")
+            idx = 2;
+        else if (n == "a")
+            idx = 3;
     }
     if (idx < 0) return {};
     if (addr_) return Ref(&typeOf<float>(), static_cast<float*>(addr_) + idx);
@@ -335,7 +389,26 @@ Ref FieldInfo::on(Component* c) const {
     if (address) return Ref(type, address(c));
     std::function<void(const Value&)> s;
     if (setter) s = [this, c](const Value& v) { setter(c, v); };
-    return Ref(type, [this, c] { return getter(c); }, s);
+    return Ref(
+        type, [this, c] { return getter(c); }, s);
+}
+
+std::string FieldInfo::missing(Component* c) const {
+    using K = TypeInfo::Kind;
+    if (!required || !address) return "";
+    void* p = address(c);
+    auto unset = [](const TypeInfo& t, void* at) {
+        return t.kind == K::Pointer && t.get(at).toObject() == nullptr;
+    };
+    if (type->kind == K::Pointer) return unset(*type, p) ? "is required but not set" : "";
+    if (type->kind == K::List) {
+        std::size_t n = type->size(p);
+        if (n == 0) return "is required but empty";
+        for (std::size_t i = 0; i < n; ++i)
+            if (unset(*type->element, type->at(p, i)))
+                return fmt::format("is required but its element {} is not set", i);
+    }
+    return "";
 }
 
 // ---- Binding ----------------------------------------------------------------------------------
@@ -396,7 +469,8 @@ Value ComponentType::call(Component* c, std::string_view n, const std::vector<Va
     }
     std::vector<Value> converted;
     converted.reserve(args.size());
-    for (std::size_t i = 0; i < args.size(); ++i) converted.push_back(o->params[i]->convert(args[i]));
+    for (std::size_t i = 0; i < args.size(); ++i)
+        converted.push_back(o->params[i]->convert(args[i]));
     return o->invoke(c, converted);
 }
 
@@ -405,9 +479,16 @@ TypeRegistry& TypeRegistry::get() {
     return r;
 }
 
-ComponentType& TypeRegistry::add(std::string name, std::type_index t, const ComponentType* base) {
-    auto it = byName_.find(name);
-    if (it != byName_.end()) return *it->second;  // registering twice keeps the first
+ComponentType* TypeRegistry::add(std::string name, std::type_index t, const ComponentType* base) {
+    if (auto it = byName_.find(name); it != byName_.end()) {
+        if (it->second->cppType == t) return nullptr;  // registered before: the first one stands
+        throw ReflectError(fmt::format("cannot register {} as component type {}: {} has that name",
+                                       detail::cppName(t), name,
+                                       detail::cppName(it->second->cppType)));
+    }
+    if (auto it = byType_.find(t); it != byType_.end())
+        throw ReflectError(fmt::format("cannot register {} as component type {}: it is {} already",
+                                       detail::cppName(t), name, it->second->name));
     auto ct = std::make_unique<ComponentType>();
     ct->name = name;
     ct->cppType = t;
@@ -415,7 +496,7 @@ ComponentType& TypeRegistry::add(std::string name, std::type_index t, const Comp
     ComponentType* raw = ct.get();
     byName_.emplace(std::move(name), std::move(ct));
     byType_[t] = raw;
-    return *raw;
+    return raw;
 }
 
 const ComponentType* TypeRegistry::find(std::string_view name) const {

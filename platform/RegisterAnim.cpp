@@ -12,86 +12,34 @@
 namespace pb {
 
 void registerAnimTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    PB_STRUCT(AnimKey).PB_MEMBERS(time, value);
+    PB_STRUCT(AnimTrack).PB_MEMBERS(node, property, step, keys);
+    PB_STRUCT(AnimEvent).PB_MEMBERS(time, call);
+    PB_STRUCT(AnimClip).PB_MEMBERS(name, length, loop, tracks, events, onEnd);
 
-    registerStruct<AnimKey>("AnimKey")
-        .member("time", &AnimKey::time)
-        .member("value", &AnimKey::value);
-    registerStruct<AnimTrack>("AnimTrack")
-        .member("node", &AnimTrack::node)
-        .member("property", &AnimTrack::property)
-        .member("step", &AnimTrack::step)
-        .member("keys", &AnimTrack::keys);
-    registerStruct<AnimEvent>("AnimEvent")
-        .member("time", &AnimEvent::time)
-        .member("call", &AnimEvent::call);
-    registerStruct<AnimClip>("AnimClip")
-        .member("name", &AnimClip::name)
-        .member("length", &AnimClip::length)
-        .member("loop", &AnimClip::loop)
-        .member("tracks", &AnimClip::tracks)
-        .member("events", &AnimClip::events)
-        .member("onEnd", &AnimClip::onEnd);
-
-    registerComponent<ClipAnimation>("ClipAnimation")
-        .field("clips", &ClipAnimation::clips)
-        .field("playOnStart", &ClipAnimation::playOnStart)
+    PB_COMPONENT(ClipAnimation)
+        .PB_FIELDS(clips, playOnStart)
         .property<std::string>("playing", [](ClipAnimation& a) { return a.playingClip(); })
         .property<float>("time", [](ClipAnimation& a) { return a.time(); })
-        .op("play", &ClipAnimation::play)
-        .op("stop", &ClipAnimation::stop)
-        .op("rewind", &ClipAnimation::rewind);
+        .PB_OPS(play, stop, rewind);
 
-    registerStruct<SMTransition>("SMTransition")
-        .member("to", &SMTransition::to)
-        .member("param", &SMTransition::param)
-        .member("value", &SMTransition::value)
-        .member("atEnd", &SMTransition::atEnd);
-    registerStruct<SMState>("SMState")
-        .member("name", &SMState::name)
-        .member("clip", &SMState::clip)
-        .member("transitions", &SMState::transitions)
-        .member("onEnd", &SMState::onEnd);
+    PB_STRUCT(SMTransition).PB_MEMBERS(to, param, value, atEnd);
+    PB_STRUCT(SMState).PB_MEMBERS(name, clip, transitions, onEnd);
 
-    registerComponent<StateMachine>("StateMachine")
-        .field("entry", &StateMachine::entry)
-        .field("states", &StateMachine::states)
-        .field("parameters", &StateMachine::parameters)
-        .field("animation", &StateMachine::animation)
+    PB_COMPONENT(StateMachine)
+        .PB_FIELDS(entry, states, parameters, animation)
         .property<std::string>("state", [](StateMachine& m) { return m.state(); })
-        .op("setBool", &StateMachine::setBool)
-        .op("enter", &StateMachine::enter);
+        .PB_OPS(setBool, enter);
 
-    registerComponent<ParticleEmitter>("ParticleEmitter")
-        .field("sprite", &ParticleEmitter::sprite)
-        .field("startColor", &ParticleEmitter::startColor)
-        .field("endColor", &ParticleEmitter::endColor)
-        .field("burst", &ParticleEmitter::burst)
-        .field("rate", &ParticleEmitter::rate)
-        .field("loop", &ParticleEmitter::loop)
-        .field("duration", &ParticleEmitter::duration)
-        .field("lifetime", &ParticleEmitter::lifetime)
-        .field("speed", &ParticleEmitter::speed)
-        .field("speedJitter", &ParticleEmitter::speedJitter)
-        .field("angle", &ParticleEmitter::angle)
-        .field("spread", &ParticleEmitter::spread)
-        .field("startSize", &ParticleEmitter::startSize)
-        .field("endSize", &ParticleEmitter::endSize)
-        .field("gravity", &ParticleEmitter::gravity)
-        .field("playOnAwake", &ParticleEmitter::playOnAwake)
-        .field("maxParticles", &ParticleEmitter::maxParticles)
+    PB_COMPONENT(ParticleEmitter)
+        .PB_FIELDS(sprite, startColor, endColor, burst, rate, loop, duration, lifetime, speed,
+                   speedJitter, angle, spread, startSize, endSize, gravity, playOnAwake,
+                   maxParticles)
         .property<bool>("playing", [](ParticleEmitter& e) { return e.isPlaying(); })
         .property<int>("count", [](ParticleEmitter& e) { return int(e.particles().size()); })
-        .op("play", &ParticleEmitter::play)
-        .op("restart", &ParticleEmitter::restart)
-        .op("stop", &ParticleEmitter::stop);
+        .PB_OPS(play, restart, stop);
 
-    registerComponent<SpriteRenderer>("SpriteRenderer")
-        .field("sprite", &SpriteRenderer::sprite)
-        .field("color", &SpriteRenderer::color)
-        .field("size", &SpriteRenderer::size);
+    PB_COMPONENT(SpriteRenderer).PB_FIELDS(sprite, color, size);
 }
 
 }  // namespace pb

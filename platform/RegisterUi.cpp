@@ -16,10 +16,6 @@
 namespace pb {
 
 void registerUiTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-
     registerEnum<FillMethod>("FillMethod", {{"None", int(FillMethod::None)},
                                             {"Horizontal", int(FillMethod::Horizontal)},
                                             {"Vertical", int(FillMethod::Vertical)},
@@ -28,19 +24,11 @@ void registerUiTypes() {
                                           {"Center", int(TextAlign::Center)},
                                           {"Right", int(TextAlign::Right)}});
 
-    registerComponent<Canvas>("Canvas")
-        .field("referenceSize", &Canvas::referenceSize)
-        .field("worldScale", &Canvas::worldScale);
+    PB_COMPONENT(Canvas).PB_FIELDS(referenceSize, worldScale);
 
-    registerComponent<Image>("Image")
-        .field("sprite", &Image::sprite)
-        .field("overrideSprite", &Image::overrideSprite)
-        .field("color", &Image::color)
-        .field("fillMethod", &Image::fillMethod)
-        .field("fillAmount", &Image::fillAmount)
-        .field("fillFromEnd", &Image::fillFromEnd)
-        .field("raycastTarget", &Image::raycastTarget)
-        .field("preserveAspect", &Image::preserveAspect)
+    PB_COMPONENT(Image)
+        .PB_FIELDS(sprite, overrideSprite, color, fillMethod, fillAmount, fillFromEnd,
+                   raycastTarget, preserveAspect)
         .property<float>(
             "alpha", [](Image& i) { return i.color.a; }, [](Image& i, float a) { i.color.a = a; })
         .property<float>(
@@ -48,48 +36,28 @@ void registerUiTypes() {
             [](Image& i, float f) { i.fillAmount = f; })
         .property<Picture*>("shownSprite", [](Image& i) { return i.shownSprite(); });
 
-    registerComponent<Text>("Text")
-        .field("text", &Text::text)
-        .field("color", &Text::color)
-        .field("fontSize", &Text::fontSize)
-        .field("align", &Text::align)
-        .field("bold", &Text::bold)
-        .field("raycastTarget", &Text::raycastTarget)
+    PB_COMPONENT(Text)
+        .PB_FIELDS(text, color, fontSize, align, bold, raycastTarget)
         .property<float>(
             "alpha", [](Text& t) { return t.color.a; }, [](Text& t, float a) { t.color.a = a; });
 
-    registerComponent<Button>("Button")
-        .field("interactable", &Button::interactable)
-        .field("pressedTint", &Button::pressedTint)
-        .field("pressedScale", &Button::pressedScale)
-        .field("onClick", &Button::onClick)
+    PB_COMPONENT(Button)
+        .PB_FIELDS(interactable, pressedTint, pressedScale, onClick)
         .property<bool>("pressed", [](Button& b) { return b.pressed; });
 
-    registerComponent<Toggle>("Toggle")
-        .field("isOn", &Toggle::isOn)
-        .field("interactable", &Toggle::interactable)
-        .field("checkmark", &Toggle::checkmark)
-        .field("onValueChanged", &Toggle::onValueChanged)
-        .op("setIsOn", &Toggle::setIsOn)
-        .op("setIsOnWithoutNotify", &Toggle::setIsOnWithoutNotify);
+    PB_COMPONENT(Toggle)
+        .PB_FIELDS(isOn, interactable, checkmark, onValueChanged)
+        .PB_OPS(setIsOn, setIsOnWithoutNotify);
 
-    registerComponent<Slider>("Slider")
-        .field("value", &Slider::value)
-        .field("interactable", &Slider::interactable)
-        .field("handle", &Slider::handle)
-        .field("fill", &Slider::fill)
-        .field("onValueChanged", &Slider::onValueChanged)
-        .op("setValue", &Slider::setValue);
+    PB_COMPONENT(Slider)
+        .PB_FIELDS(value, interactable, handle, fill, onValueChanged)
+        .PB_OPS(setValue);
 
-    registerComponent<ScrollContent>("ScrollContent")
-        .field("horizontal", &ScrollContent::horizontal)
-        .field("vertical", &ScrollContent::vertical)
+    PB_COMPONENT(ScrollContent)
+        .PB_FIELDS(horizontal, vertical)
         .property<bool>("dragging", [](ScrollContent& s) { return s.dragging; });
 
-    registerComponent<EventTrigger>("EventTrigger")
-        .field("onPress", &EventTrigger::onPress)
-        .field("onRelease", &EventTrigger::onRelease)
-        .field("pressedScale", &EventTrigger::pressedScale);
+    PB_COMPONENT(EventTrigger).PB_FIELDS(onPress, onRelease, pressedScale);
 }
 
 }  // namespace pb

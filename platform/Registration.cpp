@@ -8,9 +8,9 @@
 namespace pb {
 
 void registerCoreTypes() {
-    registerComponent<Component>("Component")
-        .property<bool>("enabled", [](Component& c) { return c.enabled(); },
-                        [](Component& c, bool on) { c.setEnabled(on); });
+    PB_COMPONENT(Component).property<bool>(
+        "enabled", [](Component& c) { return c.enabled(); },
+        [](Component& c, bool on) { c.setEnabled(on); });
     registerEnum<Ease>("Ease", {{"Linear", 0},
                                 {"InQuad", 1},
                                 {"OutQuad", 2},
@@ -26,9 +26,6 @@ void registerCoreTypes() {
 }
 
 void registerPlatformTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     registerCoreTypes();
     registerUiTypes();
     registerAnimTypes();

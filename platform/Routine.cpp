@@ -55,6 +55,7 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
     task->leaf = h;
     task->wait = std::move(wait);
     task->wait.start = Engine::get().time();
+    task->wait.begun = Engine::get().now();
     task->wait.frame = Engine::get().frameCount();
 }
 

@@ -15,19 +15,21 @@
 #include <functional>
 #include <memory>
 
+#include "FrameTime.h"
+
 namespace pb {
 
 class Component;
 struct RoutineTask;
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
     struct promise_type {
-        RoutineTask* task = nullptr;     // the top-level routine this frame runs under
-        Handle continuation = nullptr;   // the routine waiting for this one to finish
+        RoutineTask* task = nullptr;    // the top-level routine this frame runs under
+        Handle continuation = nullptr;  // the routine waiting for this one to finish
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -54,7 +56,7 @@ public:
     bool await_suspend(Handle parent);  // false when the child finished at once
     void await_resume() const noexcept {}
 
-private:
+  private:
     Handle h_ = nullptr;
 };
 
@@ -62,6 +64,7 @@ private:
 struct RoutineWait {
     enum class Kind { None, Seconds, Until, Frame } kind = Kind::None;
     double start = 0;    // engine time at which the wait began
+    FrameTime begun;     // the same, exact: a wait of t ends when t has passed to the microsecond
     double seconds = 0;  // for Seconds
     long frame = 0;      // frame number at which the wait began
     std::function<bool()> until;

@@ -69,24 +69,8 @@ void AnimPlayer::showPosition(int position) {
 }
 
 void registerAnimPlayerType() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    pb::registerComponent<AnimPlayer>("AnimPlayer")
-        .field("playTime", &AnimPlayer::playTime)
-        .field("animSprites", &AnimPlayer::animSprites)
-        .field("animImg", &AnimPlayer::animImg)
-        .field("spriteIndex", &AnimPlayer::spriteIndex)
-        .field("timeIndex", &AnimPlayer::timeIndex)
-        .field("timeAllIndex", &AnimPlayer::timeAllIndex)
-        .field("isLoop", &AnimPlayer::isLoop)
-        .field("PlayOnStart", &AnimPlayer::PlayOnStart)
-        .field("play", &AnimPlayer::play)
-        .field("animComplete", &AnimPlayer::animComplete)
-        .field("backRun", &AnimPlayer::backRun)
-        .field("autoClose", &AnimPlayer::autoClose)
-        .field("doScale", &AnimPlayer::doScale)
-        .field("logPlay", &AnimPlayer::logPlay)
-        .field("logTime", &AnimPlayer::logTime)
-        .field("logComplete", &AnimPlayer::logComplete);
+    PB_COMPONENT(AnimPlayer)
+        .PB_FIELDS(playTime, animSprites, animImg, spriteIndex, timeIndex, timeAllIndex, isLoop,
+                   PlayOnStart, play, animComplete, backRun, autoClose, doScale, logPlay, logTime,
+                   logComplete);
 }

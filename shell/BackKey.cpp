@@ -29,4 +29,4 @@ void BackKey::update(float) {
     }
 }
 
-void registerBackKeyType() { pb::registerComponent<BackKey>("BackKey"); }
+void registerBackKeyType() { PB_COMPONENT(BackKey); }

@@ -48,21 +48,7 @@ void FlagDim::update(float) {
 }
 
 void registerChoiceViewTypes() {
-    pb::registerComponent<ChoiceLabel>("ChoiceLabel")
-        .field("panel", &ChoiceLabel::panel)
-        .field("field", &ChoiceLabel::field)
-        .field("texts", &ChoiceLabel::texts)
-        .field("text", &ChoiceLabel::text);
-    pb::registerComponent<ChoiceMark>("ChoiceMark")
-        .field("panel", &ChoiceMark::panel)
-        .field("field", &ChoiceMark::field)
-        .field("value", &ChoiceMark::value)
-        .field("mark", &ChoiceMark::mark);
-    pb::registerComponent<FlagDim>("FlagDim")
-        .field("panel", &FlagDim::panel)
-        .field("field", &FlagDim::field)
-        .field("when", &FlagDim::when)
-        .field("dimAlpha", &FlagDim::dimAlpha)
-        .field("images", &FlagDim::images)
-        .field("texts", &FlagDim::texts);
+    PB_COMPONENT(ChoiceLabel).PB_FIELDS(panel, field, texts, text);
+    PB_COMPONENT(ChoiceMark).PB_FIELDS(panel, field, value, mark);
+    PB_COMPONENT(FlagDim).PB_FIELDS(panel, field, when, dimAlpha, images, texts);
 }

@@ -23,8 +23,4 @@ void ClockText::update(float) {
     if (text->text != shown) text->text = std::move(shown);
 }
 
-void registerClockTextType() {
-    pb::registerComponent<ClockText>("ClockText")
-        .field("text", &ClockText::text)
-        .field("format", &ClockText::format);
-}
+void registerClockTextType() { PB_COMPONENT(ClockText).PB_FIELDS(text, format); }

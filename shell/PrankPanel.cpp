@@ -24,16 +24,6 @@ void showMarks(pb::Toggle* selected, pb::Toggle* other) {
     if (other) other->interactable = true;
 }
 
-// Counts a seconds field down by dt, keeping the sum in double precision. Float steps of 1/60 s
-// drift: a 3 s countdown would end a frame after its 3 s have passed, and the 0.2 s double-tap
-// window would stay open a frame past the 0.2 s wait of BrokenScreen. A value written to the
-// field from outside is taken up as it is.
-void countDown(float& field, double& left, float dt) {
-    if (float(left) != field) left = field;
-    left -= dt;
-    field = float(left);
-}
-
 }  // namespace
 
 void PrankPanel::clickSound() {
@@ -105,10 +95,18 @@ pb::Routine PrankPanel::BrokenScreen() {
 }
 
 void PrankPanel::update(float dt) {
-    if (doubleClickTime > 0) countDown(doubleClickTime, doubleClickLeft_, dt);
+    // Counted exactly to the frame: the 0.2 s double-tap window closes in the frame the 0.2 s
+    // wait of BrokenScreen ends, and a 3 s countdown triggers in the frame 3 s have passed.
+    if (doubleClickTime > 0) {
+        doubleClick_.follow(doubleClickTime);
+        doubleClick_.tick(dt);
+        doubleClickTime = doubleClick_.left();
+    }
     if (waitIndex > 0) {
-        countDown(waitIndex, waitLeft_, dt);
-        if (waitIndex <= 0 && waitBroken && !isBroken) trigger();
+        wait_.follow(waitIndex);
+        const bool expired = wait_.tick(dt);
+        waitIndex = wait_.left();
+        if (expired && waitBroken && !isBroken) trigger();
     }
 }
 
@@ -165,29 +163,9 @@ void PrankPanel::onTap() {
 }
 
 void registerPrankPanelType() {
-    using P = PrankPanel;
-    pb::registerComponent<P, PanelBase>("PrankPanel")
-        .field("levelIndex", &P::levelIndex)
-        .field("imgSprites", &P::imgSprites)
-        .field("levelImg", &P::levelImg)
-        .field("nextBtn", &P::nextBtn)
-        .field("lastBtn", &P::lastBtn)
-        .field("returnBtn", &P::returnBtn)
-        .field("startBtn", &P::startBtn)
-        .field("timeList", &P::timeList)
-        .field("isTouchMode", &P::isTouchMode)
-        .field("waitTime", &P::waitTime)
-        .field("timeText", &P::timeText)
-        .field("touchToggle", &P::touchToggle)
-        .field("waitTimeToggle", &P::waitTimeToggle)
-        .field("playUIs", &P::playUIs)
-        .field("brokenFade", &P::brokenFade)
-        .field("doubleClickTime", &P::doubleClickTime)
-        .field("waitBroken", &P::waitBroken)
-        .field("waitIndex", &P::waitIndex)
-        .field("isBroken", &P::isBroken)
-        .op("ChangeTouchMode", &P::ChangeTouchMode)
-        .op("ChangeWaitTimeMode", &P::ChangeWaitTimeMode)
-        .op("ListSwtich", &P::ListSwtich)
-        .op("ChangeTimeNum", &P::ChangeTimeNum);
+    PB_COMPONENT(PrankPanel, PanelBase)
+        .PB_FIELDS(levelIndex, imgSprites, levelImg, nextBtn, lastBtn, returnBtn, startBtn,
+                   timeList, isTouchMode, waitTime, timeText, touchToggle, waitTimeToggle, playUIs,
+                   brokenFade, doubleClickTime, waitBroken, waitIndex, isBroken)
+        .PB_OPS(ChangeTouchMode, ChangeWaitTimeMode, ListSwtich, ChangeTimeNum);
 }

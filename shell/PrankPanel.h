@@ -8,6 +8,7 @@
 
 #include "Asset.h"
 #include "Button.h"
+#include "FrameTime.h"
 #include "Image.h"
 #include "Node.h"
 #include "Routine.h"
@@ -67,9 +68,9 @@ class PrankPanel : public PanelBase {
     void onStart();
     void onTap();
 
-    // doubleClickTime and waitIndex as counted down in double precision (see countDown()).
-    double doubleClickLeft_ = 0;
-    double waitLeft_ = 0;
+    // The exact counts that doubleClickTime and waitIndex mirror.
+    pb::Countdown doubleClick_;
+    pb::Countdown wait_;
 };
 
 void registerPrankPanelType();

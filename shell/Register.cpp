@@ -24,9 +24,6 @@ using namespace pb;
 
 void registerShellTypes() {
     registerAnimPlayerType();
-    static bool done = false;
-    if (done) return;
-    done = true;
     registerBackKeyType();
     registerClockTextType();
     registerChoiceViewTypes();
@@ -52,83 +49,48 @@ void registerShellTypes() {
                                           {"无", 18}});
     registerEnum<SE_Type>("SE_Type", {{"点击音效1", 0}, {"炸弹按钮音效", 1}});
 
-    registerComponent<PanelBase>("PanelBase")
-        .field("thisType", &PanelBase::thisType)
-        .op("Init", static_cast<void (PanelBase::*)()>(&PanelBase::Init))
-        .op("Init", static_cast<void (PanelBase::*)(int)>(&PanelBase::Init));
+    PB_COMPONENT(PanelBase)
+        .PB_FIELDS(thisType)
+        .PB_OVERLOAD(Init, void())
+        .PB_OVERLOAD(Init, void(int));
 
-    registerComponent<MainMenuBase, PanelBase>("MainMenuBase")
-        .field("voiceOn", &MainMenuBase::voiceOn)
-        .field("voiceOff", &MainMenuBase::voiceOff)
-        .field("shakeOn", &MainMenuBase::shakeOn)
-        .field("shakeOff", &MainMenuBase::shakeOff)
-        .op("VoiceSwtich", &MainMenuBase::VoiceSwtich)
-        .op("ShakeSwtich", &MainMenuBase::ShakeSwtich);
+    PB_COMPONENT(MainMenuBase, PanelBase)
+        .PB_FIELDS(voiceOn, voiceOff, shakeOn, shakeOff)
+        .PB_OPS(VoiceSwtich, ShakeSwtich);
 
-    registerComponent<CoinPanel, PanelBase>("CoinPanel").field("coinText", &CoinPanel::coinText);
+    PB_COMPONENT(CoinPanel, PanelBase).PB_FIELDS(coinText);
     registerPrankPanelType();
 
-    registerComponent<GameManager>("GameManager")
-        .field("voiceSwtich", &GameManager::voiceSwtich)
-        .field("shakeSwtich", &GameManager::shakeSwtich)
-        .field("canvasT", &GameManager::canvasT)
-        .field("smokeCoinNum", &GameManager::smokeCoinNum)
-        .op("SetSmokeCoin", &GameManager::SetSmokeCoin)
-        .op("ChangeImgAlpha", &GameManager::ChangeImgAlpha);
+    PB_COMPONENT(GameManager)
+        .PB_FIELDS(voiceSwtich, shakeSwtich, canvasT, smokeCoinNum)
+        .PB_OPS(SetSmokeCoin, ChangeImgAlpha);
 
-    registerComponent<AudioManager>("AudioManager")
-        .field("SE_Dic", &AudioManager::SE_Dic)
-        .field("clickSE_1", &AudioManager::clickSE_1)
-        .field("clickSE_Bomb", &AudioManager::clickSE_Bomb)
-        .field("thisSource", &AudioManager::thisSource)
-        .op("PlayVoiceByClip",
-            static_cast<void (AudioManager::*)(AudioClip*, bool)>(&AudioManager::PlayVoiceByClip))
-        .op("PlayVoiceByClip", static_cast<void (AudioManager::*)(AudioClip*, AudioSource*, bool)>(
-                                   &AudioManager::PlayVoiceByClip))
-        .op("PlayVoiceByType", &AudioManager::PlayVoiceByType)
-        .op("StopVoice", &AudioManager::StopVoice);
+    PB_COMPONENT(AudioManager)
+        .PB_FIELDS(SE_Dic, clickSE_1, clickSE_Bomb, thisSource)
+        .PB_OVERLOAD(PlayVoiceByClip, void(AudioClip*, bool))
+        .PB_OVERLOAD(PlayVoiceByClip, void(AudioClip*, AudioSource*, bool))
+        .PB_OPS(PlayVoiceByType, StopVoice);
 
-    registerComponent<PanelManager>("PanelManager")
-        .field("jumpFade", &PanelManager::jumpFade)
-        .field("nowOpenPanel", &PanelManager::nowOpenPanel)
-        .field("canvas", &PanelManager::canvas)
-        .field("panelDic", &PanelManager::panelDic)
-        .field("isFirstOpen", &PanelManager::isFirstOpen)
-        .field("mainMenuPanel", &PanelManager::mainMenuPanel)
-        .field("lightSaberMenuPanel", &PanelManager::lightSaberMenuPanel)
-        .field("gunMenuPanel", &PanelManager::gunMenuPanel)
-        .field("gunGamePanel", &PanelManager::gunGamePanel)
-        .field("smokeMenuPanel", &PanelManager::smokeMenuPanel)
-        .field("smokeGamePanel", &PanelManager::smokeGamePanel)
-        .op("OpenPanel", static_cast<void (PanelManager::*)(PanelType)>(&PanelManager::OpenPanel))
-        .op("OpenPanel",
-            static_cast<void (PanelManager::*)(PanelType, int)>(&PanelManager::OpenPanel));
+    PB_COMPONENT(PanelManager)
+        .PB_FIELDS(jumpFade, nowOpenPanel, canvas, panelDic, isFirstOpen, mainMenuPanel,
+                   lightSaberMenuPanel, gunMenuPanel, gunGamePanel, smokeMenuPanel, smokeGamePanel)
+        .PB_OVERLOAD(OpenPanel, void(PanelType))
+        .PB_OVERLOAD(OpenPanel, void(PanelType, int));
 
-    registerComponent<ButtonSE>("ButtonSE")
-        .field("buttonSE", &ButtonSE::buttonSE)
-        .op("ButtonOn", &ButtonSE::ButtonOn);
+    PB_COMPONENT(ButtonSE).PB_FIELDS(buttonSE).PB_OPS(ButtonOn);
 
-    registerComponent<ToggleLisnerer>("ToggleLisnerer")
-        .field("another", &ToggleLisnerer::another)
-        .field("thisToggle", &ToggleLisnerer::thisToggle)
-        .field("on_Img", &ToggleLisnerer::on_Img)
-        .op("ToggleClick", static_cast<bool (ToggleLisnerer::*)()>(&ToggleLisnerer::ToggleClick))
-        .op("ToggleClick",
-            static_cast<void (ToggleLisnerer::*)(bool)>(&ToggleLisnerer::ToggleClick));
+    PB_COMPONENT(ToggleLisnerer)
+        .PB_FIELDS(another, thisToggle, on_Img)
+        .PB_OVERLOAD(ToggleClick, bool())
+        .PB_OVERLOAD(ToggleClick, void(bool));
 
-    registerComponent<MusicManager>("MusicManager")
-        .field("music_on", &MusicManager::music_on)
-        .field("music_off", &MusicManager::music_off)
-        .op("setMusic", &MusicManager::setMusic);
+    PB_COMPONENT(MusicManager).PB_FIELDS(music_on, music_off).PB_OPS(setMusic);
 
-    registerStruct<RaycastResult>("RaycastResult").member("node", &RaycastResult::node);
-    registerComponent<FindTouchUI>("FindTouchUI")
-        .field("list", &FindTouchUI::list)
-        // FindFirstRaycast is not an operation: it takes hit results, which only code makes.
-        .op("ClickUI", &FindTouchUI::ClickUI);
+    PB_STRUCT(RaycastResult).PB_MEMBERS(node);
+    // FindFirstRaycast is not an operation: it takes hit results, which only code makes.
+    PB_COMPONENT(FindTouchUI).PB_FIELDS(list).PB_OPS(ClickUI);
 
-    registerComponent<FindChildrenByType>("FindChildrenByType")
-        .op("FindAllChildren", &FindChildrenByType::FindAllChildren);
+    PB_COMPONENT(FindChildrenByType).PB_OPS(FindAllChildren);
 
-    registerComponent<effectTets>("effectTets").field("ef", &effectTets::ef);
+    PB_COMPONENT(effectTets).PB_FIELDS(ef);
 }

@@ -6,19 +6,9 @@
 using namespace pb;
 
 PB_REGISTER_GAME(hair) {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    PB_COMPONENT(HairMenuPanel, PanelBase).PB_REQUIRED(homeBtn, startBtn);
 
-    registerComponent<HairMenuPanel, PanelBase>("HairMenuPanel")
-        .field("homeBtn", &HairMenuPanel::homeBtn)
-        .field("startBtn", &HairMenuPanel::startBtn);
-
-    registerComponent<HairGamePanel, PanelBase>("HairGamePanel")
-        .field("returnBtn", &HairGamePanel::returnBtn)
-        .field("clipperOn", &HairGamePanel::clipperOn)
-        .field("clipperOff", &HairGamePanel::clipperOff)
-        .field("swtichOn", &HairGamePanel::swtichOn)
-        .field("clipperVoice", &HairGamePanel::clipperVoice)
-        .field("timeIndex", &HairGamePanel::timeIndex);
+    PB_COMPONENT(HairGamePanel, PanelBase)
+        .PB_REQUIRED(returnBtn, clipperOn, clipperOff)
+        .PB_FIELDS(swtichOn, clipperVoice, timeIndex);
 }

@@ -18,10 +18,6 @@ const LieGamePanel::Verdict kVerdicts[] = {
     {"Lie", 11.f / 3.f, "检测为假话！\n请继续测试"},
 };
 
-// A hold is summed from float frame times; a hold of exactly the minimum must not fall short by
-// the rounding of that sum.
-constexpr float kHoldSlack = 1e-4f;
-
 }  // namespace
 
 const LieGamePanel::Verdict& LieGamePanel::verdictOf(LieAnswer a) {
@@ -55,7 +51,10 @@ void LieGamePanel::start() {
 }
 
 void LieGamePanel::update(float dt) {
-    if (isTouching) timeIndex += dt;
+    if (!isTouching) return;
+    hold_.follow(timeIndex);
+    hold_.add(dt);
+    timeIndex = hold_.seconds();
 }
 
 void LieGamePanel::touchBtnDown() {
@@ -73,12 +72,16 @@ void LieGamePanel::touchBtnUp() {
     // otherwise read a hold of 0 and put "try again" under the verdict that just appeared.
     if (isPlayingAnim || !isTouching) return;
     touchTime = timeIndex;
+    // Counted exactly, so that a hold of the minimum to the frame is long enough.
+    hold_.follow(timeIndex);
+    const bool longEnough = hold_.reached(kMinHold);
+    hold_.reset();
     timeIndex = 0;
     isTouching = false;
     scanningImg->setActive(false);
     titleText->text = kAnalysing;
     if (scanSource) scanSource->stop();
-    if (touchTime < kMinHold - kHoldSlack) {
+    if (!longEnough) {
         titleText->text = kTooShort;
         return;
     }

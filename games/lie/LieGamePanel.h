@@ -10,6 +10,7 @@
 #include "AudioSource.h"
 #include "Button.h"
 #include "ClipAnimation.h"
+#include "FrameTime.h"
 #include "Node.h"
 #include "Routine.h"
 #include "Text.h"
@@ -69,4 +70,6 @@ class LieGamePanel : public PanelBase {
   private:
     void showRest();
     void play(pb::AudioClip* clip, bool loop);
+
+    pb::Stopwatch hold_;  // the exact count timeIndex mirrors
 };

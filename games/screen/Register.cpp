@@ -3,20 +3,10 @@
 #include "games/screen/ScreenGamePanel.h"
 #include "games/screen/ScreenMenuPanel.h"
 
-using namespace pb;
-
 PB_REGISTER_GAME(screen) {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    PB_COMPONENT(ScreenMenuPanel, PanelBase).PB_FIELDS(homeBtn).PB_OPS(GameStart);
 
-    registerComponent<ScreenMenuPanel, PanelBase>("ScreenMenuPanel")
-        .field("homeBtn", &ScreenMenuPanel::homeBtn)
-        .op("GameStart", &ScreenMenuPanel::GameStart);
-
-    registerComponent<ScreenGamePanel, PrankPanel>("ScreenGamePanel")
-        .field("brokenSprites", &ScreenGamePanel::brokenSprites)
-        .field("snakeAnim", &ScreenGamePanel::snakeAnim)
-        .field("brokenClip", &ScreenGamePanel::brokenClip)
-        .op("ShowBroken", &ScreenGamePanel::ShowBroken);
+    PB_COMPONENT(ScreenGamePanel, PrankPanel)
+        .PB_FIELDS(brokenSprites, snakeAnim, brokenClip)
+        .PB_OPS(ShowBroken);
 }

@@ -112,3 +112,92 @@ TEST(Reflect, PointerFieldsAcceptOnlyFittingObjectsAndANodeMeansItsComponent) {
     EXPECT_THROW(ti.set(&slot, Value(static_cast<Object*>(&other))), ReflectError);
     (void)h;
 }
+
+namespace {
+struct Switch : Component {
+    bool isOn = false;
+    int changes = 0;
+    int level = 0;
+    Node* lamp = nullptr;
+    std::vector<Node*> bulbs;
+    void setIsOn(bool on) {
+        if (on != isOn) ++changes;
+        isOn = on;
+    }
+    int Level() const { return level; }
+    void Set(int l) { level = l; }
+    void Set(int a, int b) { level = a * b; }
+    void Reset() { level = 0; }
+};
+struct Unregistered : Component {};
+struct OfUnregistered : Unregistered {};
+
+void registerSwitch() {
+    PB_COMPONENT(Switch)
+        .PB_REQUIRED(lamp, bulbs)
+        .PB_PROPERTY(isOn, setIsOn)
+        .property("levelNow", &Switch::Level)
+        .PB_OVERLOAD(Set, void(int))
+        .PB_OVERLOAD(Set, void(int, int))
+        .PB_HOST_CALLBACK(Reset);
+}
+}  // namespace
+
+TEST(Reflect, NamesComeFromTheMembersAndRegisteringAgainChangesNothing) {
+    registerSwitch();
+    const ComponentType* t = TypeRegistry::get().find("Switch");
+    ASSERT_TRUE(t);
+    const std::size_t fields = t->fields.size(), ops = t->ops.size();
+    registerSwitch();
+    EXPECT_EQ(TypeRegistry::get().find("Switch"), t);
+    EXPECT_EQ(t->fields.size(), fields);
+    EXPECT_EQ(t->ops.size(), ops);
+
+    Switch s;
+    // A property set through its setter, as the widget itself changes.
+    t->field("isOn")->on(&s).set(true);
+    EXPECT_TRUE(s.isOn);
+    EXPECT_EQ(s.changes, 1);
+    EXPECT_EQ(t->field("isOn")->on(&s).get().as<bool>(), true);
+    s.level = 7;
+    EXPECT_EQ(t->field("levelNow")->on(&s).get().toInt(), 7);
+    EXPECT_THROW(t->field("levelNow")->on(&s).set(1), ReflectError);  // no setter: read-only
+    t->call(&s, "Set", {Value(3)});
+    EXPECT_EQ(s.level, 3);
+    t->call(&s, "Set", {Value(3), Value(4)});
+    EXPECT_EQ(s.level, 12);
+    EXPECT_TRUE(t->field("lamp")->required);
+    EXPECT_FALSE(t->field("isOn")->required);
+    EXPECT_TRUE(t->op("Reset", 0)->hostCallback);
+    EXPECT_FALSE(t->op("Set", 1)->hostCallback);
+}
+
+TEST(Reflect, ARequiredFieldSaysWhatIsMissing) {
+    registerSwitch();
+    const ComponentType* t = TypeRegistry::get().find("Switch");
+    Switch s;
+    Node a("a"), b("b");
+    EXPECT_EQ(t->field("lamp")->missing(&s), "is required but not set");
+    EXPECT_EQ(t->field("bulbs")->missing(&s), "is required but empty");
+    s.lamp = &a;
+    s.bulbs = {&a, nullptr, &b};
+    EXPECT_EQ(t->field("lamp")->missing(&s), "");
+    EXPECT_EQ(t->field("bulbs")->missing(&s), "is required but its element 1 is not set");
+    s.bulbs[1] = &b;
+    EXPECT_EQ(t->field("bulbs")->missing(&s), "");
+}
+
+TEST(Reflect, ABaseNotYetRegisteredOrATakenNameFailsLoudly) {
+    try {
+        PB_COMPONENT(OfUnregistered, Unregistered);
+        ADD_FAILURE() << "registered a type over a missing base";
+    } catch (const ReflectError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot register OfUnregistered: its base (anonymous namespace)::Unregistered is "
+                  "not registered yet (register a base before the types derived from it)");
+    }
+    EXPECT_EQ(TypeRegistry::get().find("OfUnregistered"), nullptr);
+    registerSwitch();
+    EXPECT_THROW(registerComponent<Unregistered>("Switch"), ReflectError);
+    EXPECT_THROW(registerComponent<Switch>("AnotherSwitch"), ReflectError);
+}

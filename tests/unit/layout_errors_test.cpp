@@ -2,7 +2,10 @@
 // in the file where the bad value is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Layout.h"
+#include "app/Registration.h"
 #include "layout_fixture.h"
 
 using namespace pb;
@@ -167,6 +170,35 @@ TEST_F(LayoutErrorsTest, EachProblemIsReportedWhereItIsWritten) {
          R"({"root": {"name": "R", "children": [{"prefab": "panels/Self.json"}]}})",
          "panels/Self.json: /children/0/prefab: prefab cycle: panels/Self.json -> "
          "panels/Self.json"},
+        {"required reference left out",
+         R"({"root": {"name": "R", "components": [{"type": "LayoutTestNeedy", "marks": ["/"]}]}})",
+         "stages/broken.json: /root/components/0: LayoutTestNeedy.target is required but not set"},
+        {"required reference written as null",
+         R"({"root": {"name": "R", "components": [{"type": "LayoutTestNeedy", "target": null,
+              "marks": ["/"]}]}})",
+         "stages/broken.json: /root/components/0/target: LayoutTestNeedy.target is required but "
+         "not set"},
+        {"required list left empty",
+         R"({"root": {"name": "R", "components": [{"type": "LayoutTestNeedy", "target": "/",
+              "marks": []}]}})",
+         "stages/broken.json: /root/components/0/marks: LayoutTestNeedy.marks is required but "
+         "empty"},
+        {"required list with an empty element",
+         R"({"root": {"name": "R", "components": [{"type": "LayoutTestNeedy", "target": "/",
+              "marks": ["/", null]}]}})",
+         "stages/broken.json: /root/components/0/marks: LayoutTestNeedy.marks is required but its "
+         "element 1 is not set"},
+        {"required reference that names nothing is reported once",
+         R"({"root": {"name": "R", "components": [{"type": "LayoutTestNeedy", "target": "#ghost",
+              "marks": ["/"]}]}})",
+         "stages/broken.json: /root/components/0/target: unknown id \"#ghost\""},
+        {"required reference left out in a prefab",
+         R"({"root": {"name": "R", "children": [{"prefab": "panels/Needy.json"}]}})",
+         "panels/Needy.json: /components/0: LayoutTestNeedy.target is required but not set"},
+        {"required reference a prefab leaves out, set by its include",
+         R"({"root": {"name": "R", "children": [{"prefab": "panels/Needy.json",
+              "overrides": {"/components/0/target": "/"}}]}})",
+         ""},
         {"scoped id from outside its include",
          R"({"root": {"name": "R", "children": [{"prefab": "panels/Card.json", "id": "a"},
               {"name": "X", "components": [{"type": "LayoutTestThing", "peer": "#card"}]}]}})",
@@ -174,8 +206,24 @@ TEST_F(LayoutErrorsTest, EachProblemIsReportedWhereItIsWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(problems(c.json), std::vector<std::string>{c.line});
+        EXPECT_EQ(problems(c.json),
+                  c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
     }
+}
+
+// A play panel whose layout sets nothing stops at load with every reference it needs named,
+// instead of a null-pointer call in its first frame.
+TEST_F(LayoutErrorsTest, APanelWithNothingSetNamesEveryRequiredField) {
+    pb::registerAllTypes();
+    auto lines = problems(
+        R"({"root": {"name": "R", "children": [{"name": "Gun", "components": [
+             {"type": "GunGamePanel", "levelIndex": 1}]}]}})");
+    const std::string at = "stages/broken.json: /root/children/0/components/0: GunGamePanel.";
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], at + "guns is required but empty");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), at + "nextBtn is required but not set"),
+              lines.end());
+    for (const auto& l : lines) EXPECT_TRUE(l.starts_with(at)) << l;
 }
 
 TEST_F(LayoutErrorsTest, AllProblemsComeAtOnceAndNoStageIsBuilt) {

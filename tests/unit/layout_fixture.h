@@ -78,6 +78,13 @@ class LayoutTestOther : public pb::Component {
     void Ping() { ++pings; }
 };
 
+// Two references its code would use without a check.
+class LayoutTestNeedy : public pb::Component {
+  public:
+    pb::Node* target = nullptr;
+    std::vector<pb::Node*> marks;
+};
+
 class LayoutTestBase : public pb::Component {
   public:
     virtual void mustOverride() = 0;
@@ -128,6 +135,7 @@ inline void registerLayoutTestTypes() {
         .op("Pair", &LayoutTestThing::Pair);
     pb::registerComponent<LayoutTestOther>("LayoutTestOther").op("Ping", &LayoutTestOther::Ping);
     pb::registerComponent<LayoutTestBase>("LayoutTestBase");
+    PB_COMPONENT(LayoutTestNeedy).PB_REQUIRED(target, marks);
 }
 
 class LayoutTest : public ::testing::Test {
