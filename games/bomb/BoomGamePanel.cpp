@@ -85,13 +85,12 @@ pb::Routine BoomGamePanel::WaitTimePlayVedio() {
 
 void BoomGamePanel::update(float dt) {
     if (startCutDown && timeIndex > 0) {
-        // Counted in double precision: float steps of 1/60 s drift, and a countdown would end a
-        // frame late. A time written from outside (the bomb's start, the layout) is taken up as
-        // it stands.
-        if (float(timeLeft_) != timeIndex) timeLeft_ = timeIndex;
-        timeLeft_ -= dt;
-        timeIndex = float(timeLeft_);
-        if (timeLeft_ <= 0) blowUp();
+        // The field stays the time of record: a value written to it (the bomb's start, the
+        // layout, a scenario) is taken up as it stands before the count goes on.
+        fuse_.follow(timeIndex);
+        const bool out = fuse_.tick(dt);
+        timeIndex = fuse_.left();
+        if (out) blowUp();
     }
 
     const pb::Input& in = pb::Engine::get().input;
@@ -116,7 +115,7 @@ void BoomGamePanel::onDisable() {
 
 void BoomGamePanel::blowUp() {
     timeIndex = 0;
-    timeLeft_ = 0;
+    fuse_.stop();
     exploded_ = true;
     explode->node()->setActive(true);
     bombs[std::size_t(levelIndex)]->TimeOut();
