@@ -90,8 +90,7 @@ void LightSaberGamePanel::awake() {
 void LightSaberGamePanel::Init(int index) {
     PanelBase::Init();
     levelIndex = index;
-    energy->fillAmount = 1;
-    energyLeft_ = 1;
+    refill();
     colorSlider->setValue(0.5f);
     show(colorSlider->node(), false);
     show(saberEffect, false);
@@ -167,8 +166,12 @@ void LightSaberGamePanel::SaberOff() {
 
 void LightSaberGamePanel::GetEnergy() {
     haveEnergy = true;
-    energy->fillAmount = 1;
-    energyLeft_ = 1;
+    refill();
+}
+
+void LightSaberGamePanel::refill() {
+    energy->fillAmount = shownFill_ = 1;
+    energyLeft_.start(kEnergyTime);
 }
 
 void LightSaberGamePanel::colorToggle() {
@@ -231,12 +234,13 @@ void LightSaberGamePanel::update(float dt) {
 }
 
 void LightSaberGamePanel::drainEnergy(float dt) {
-    // Counted in double precision, so that 10 s of frames empty the bar on the frame that
-    // completes them rather than one early or late; a fill set from outside is taken as it is.
-    if (float(energyLeft_) != energy->fillAmount) energyLeft_ = energy->fillAmount;
-    energyLeft_ = std::clamp(energyLeft_ - double(dt) / kEnergyTime, 0.0, 1.0);
-    if (energyLeft_ < kEmptyBelow) energyLeft_ = 0;
-    energy->fillAmount = float(energyLeft_);
+    // Counted on the frame-exact time base, so that 10 s of frames empty the bar on the frame
+    // that completes them rather than one early or late; a fill set from outside is taken up.
+    if (energy->fillAmount != shownFill_)
+        energyLeft_.start(std::clamp(double(energy->fillAmount), 0.0, 1.0) * kEnergyTime);
+    energyLeft_.tick(dt);
+    const double left = energyLeft_.running() ? energyLeft_.left() / kEnergyTime : 0.0;
+    energy->fillAmount = shownFill_ = float(std::clamp(left, 0.0, 1.0));
 }
 
 void LightSaberGamePanel::applySliderColor() {
