@@ -27,7 +27,7 @@ void ChoiceLabel::update(float) {
 
 void ChoiceMark::update(float) {
     const pb::Value v = read(panel, field);
-    if (!mark || !v.isNumber()) return;
+    if (!mark || !(v.isNumber() || v.is<bool>())) return;  // a flag counts as 0 or 1
     const bool on = v.toInt() == value;
     if (mark->activeSelf() != on) mark->setActive(on);
 }
