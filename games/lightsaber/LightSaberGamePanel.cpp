@@ -12,10 +12,9 @@
 
 namespace {
 
-constexpr float kFullLength = 7;      // the blade's y scale when fully out
-constexpr float kGrowTime = 0.3f;     // seconds to grow out, and to retract
-constexpr double kEnergyTime = 10;    // seconds of lit time a full bar lasts
-constexpr double kEmptyBelow = 1e-6;  // what rounded frame times leave of a bar drained to its end
+constexpr float kFullLength = 7;    // the blade's y scale when fully out
+constexpr float kGrowTime = 0.3f;   // seconds to grow out, and to retract
+constexpr double kEnergyTime = 10;  // seconds of lit time a full bar lasts
 
 void show(pb::Node* n, bool on) {
     if (n) n->setActive(on);
