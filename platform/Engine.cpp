@@ -280,6 +280,27 @@ bool Engine::deliverToNode(const HostMessage& m, std::string* why) {
     return callOnFirstComponent(n, m.operation, why);
 }
 
+// ---- shutdown ---------------------------------------------------------------------------------
+
+// Without shutdown() (a test, an early exit), the stage still goes first: its components take
+// themselves off the routine list, which must outlive them.
+Engine::~Engine() {
+    for (auto& t : routines_) t->cancelled = true;
+    survivors_.clear();
+    toDestroy_.clear();
+    stage_.reset();
+    routines_.clear();
+}
+
+void Engine::shutdown() {
+    reset();
+    builder_ = nullptr;
+    hostResolver_ = nullptr;
+    startupHooks_.clear();
+    Prefs::get().flush();
+    Audio::shutdown();
+}
+
 // ---- reset ------------------------------------------------------------------------------------
 
 void Engine::reset() {

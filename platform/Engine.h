@@ -88,9 +88,15 @@ class Engine {
 
     // Drops the stage, routines, tweens and queues (between tests).
     void reset();
+    // The end of the program, in one order: routines end, the stage goes (its hooks run, its
+    // components let go of their tweens and sounds), the tween list empties, the preference
+    // store is written, the audio device closes. Nothing of the frame loop is left for the
+    // static destructors. Safe to call more than once.
+    void shutdown();
 
   private:
     Engine() = default;
+    ~Engine();
     void deliverHostMessages();
     void runStarts();
     void runUpdates();

@@ -33,6 +33,8 @@ void Run::resetWorld() {
     Prefs::get().deleteAll();
     Log::setEcho(opt_.echoLog);
     Log::clearMemory();
+    Log::setMemoryLimit(0);  // a file's checks read every line and one-shot of its run
+    Audio::setOneShotLimit(0);
     Random::seed(0);
     Random::script({});
     Audio::clearOneShots();

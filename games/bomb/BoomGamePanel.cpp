@@ -5,6 +5,7 @@
 
 #include "BombItem.h"
 #include "Engine.h"
+#include "Log.h"
 #include "Node.h"
 #include "host/Constant.h"
 #include "shell/AudioManager.h"
@@ -42,6 +43,12 @@ void BoomGamePanel::start() {
 
 void BoomGamePanel::Init(int index) {
     node()->setActive(true);
+    // A bomb number from outside the list (a host or chooser may pass any) is refused: the panel
+    // opens on the bomb it showed last, so every read of the list stays inside it.
+    if (index < 0 || index >= int(bombs.size())) {
+        pb::Log::error("出错");
+        index = levelIndex >= 0 && levelIndex < int(bombs.size()) ? levelIndex : 0;
+    }
     levelIndex = index;
     ChangeLevel(index);
     timeIndex = kDefaultTime;

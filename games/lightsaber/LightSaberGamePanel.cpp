@@ -2,6 +2,7 @@
 #include "LightSaberGamePanel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "Log.h"
@@ -12,10 +13,9 @@
 
 namespace {
 
-constexpr float kFullLength = 7;      // the blade's y scale when fully out
-constexpr float kGrowTime = 0.3f;     // seconds to grow out, and to retract
-constexpr double kEnergyTime = 10;    // seconds of lit time a full bar lasts
-constexpr double kEmptyBelow = 1e-6;  // what rounded frame times leave of a bar drained to its end
+constexpr float kFullLength = 7;    // the blade's y scale when fully out
+constexpr float kGrowTime = 0.3f;   // seconds to grow out, and to retract
+constexpr double kEnergyTime = 10;  // seconds of lit time a full bar lasts
 
 void show(pb::Node* n, bool on) {
     if (n) n->setActive(on);
@@ -52,13 +52,15 @@ bool hueColor(float v, pb::Color& out, float& varying) {
 void LightSaberGamePanel::awake() {
     nextBtn->addListener([this] {
         choosers::clickSound();
+        // At the ends of the int range a refused number wraps too: no arithmetic overflows.
         const int last = int(saberSprites.size()) - 1;
-        levelIndex = levelIndex == last ? 0 : levelIndex + 1;
+        levelIndex = levelIndex == last || levelIndex == INT_MAX ? 0 : levelIndex + 1;
         ShowSaber(levelIndex);
     });
     lastBtn->addListener([this] {
         choosers::clickSound();
-        levelIndex = levelIndex == 0 ? int(saberSprites.size()) - 1 : levelIndex - 1;
+        const int last = int(saberSprites.size()) - 1;
+        levelIndex = levelIndex == 0 || levelIndex == INT_MIN ? last : levelIndex - 1;
         ShowSaber(levelIndex);
     });
     returnBtn->addListener([] {
