@@ -59,8 +59,8 @@ test: build build-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
-	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=8; \
-	else echo "test: no clang++, the fuzz targets are skipped"; fi
+	@if sh tools/fuzz/have-libfuzzer; then $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=8; \
+	else echo "test: no clang with libFuzzer here, the fuzz targets are skipped (make fuzz installs it)"; fi
 
 test-fast: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -76,7 +76,8 @@ killdrill: build
 
 # libFuzzer (clang) with ASan and UBSan: the layout loader, the preference reader and the
 # scenario syntax, each for FUZZ_SECONDS, from a corpus seeded with the project's own files.
-build-fuzz: deps
+build-fuzz:
+	@sh tools/install-deps fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_COMPILER=clang++ -DPRANKBOX_FUZZ=ON -DPRANKBOX_SANITIZE=ON -DPRANKBOX_BENCH=OFF \
 	    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null

@@ -253,17 +253,26 @@ Node* Engine::findNodeByName(Node* root, std::string_view name) {
     return found;
 }
 
+bool Engine::callHostOperation(Component* c, const std::string& op, std::string* why) {
+    const ComponentType* t = c->componentType();
+    if (!t || !t->op(op, 0)) {
+        if (why)
+            *why = (t ? t->name : c->typeName()) + " has no operation " + op + " without arguments";
+        return false;
+    }
+    try {
+        t->call(c, op, {});
+    } catch (const ReflectError& e) {
+        if (why) *why = t->name + "." + op + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
 bool Engine::callOnFirstComponent(Node* node, const std::string& op, std::string* why) {
     for (const auto& c : node->components()) {
         const ComponentType* t = c->componentType();
-        if (!t || !t->op(op, 0)) continue;
-        try {
-            t->call(c.get(), op, {});
-        } catch (const ReflectError& e) {
-            if (why) *why = t->name + "." + op + ": " + e.what();
-            return false;
-        }
-        return true;
+        if (t && t->op(op, 0)) return callHostOperation(c.get(), op, why);
     }
     if (why)
         *why = "no component on node \"" + node->name + "\" has an operation " + op +

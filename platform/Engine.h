@@ -76,6 +76,8 @@ class Engine {
     // went wrong when nothing took it. Resolvers of front ends and the scenario driver use these.
     bool deliverToNode(const HostMessage& m, std::string* why = nullptr);
     static bool callOnFirstComponent(Node* node, const std::string& op, std::string* why);
+    // The one place where a host call-back runs code: the operation without arguments on `c`.
+    static bool callHostOperation(Component* c, const std::string& op, std::string* why);
     static Node* findNodeByName(Node* root, std::string_view name);  // pre-order, live nodes
 
     // ---- internals used by Component and Node
