@@ -253,18 +253,44 @@ Node* Engine::findNodeByName(Node* root, std::string_view name) {
     return found;
 }
 
+// The host side is a peer, not the program: it reaches only operations registered as host
+// callbacks, never any operation that happens to have the name it sends.
+bool Engine::callHostCallback(Component* c, const std::string& op, std::string* why) {
+    const ComponentType* t = c->componentType();
+    const OpInfo* o = t ? t->op(op, 0) : nullptr;
+    std::string on = c->node() ? " on node \"" + c->node()->name + "\"" : "";
+    if (!o) {
+        if (why)
+            *why = (t ? t->name : c->typeName()) + on + " has no operation " + op +
+                   " without arguments";
+        return false;
+    }
+    if (!o->hostCallback) {
+        if (why) *why = t->name + "." + op + on + " is not a host callback";
+        return false;
+    }
+    try {
+        t->call(c, op, {});
+    } catch (const ReflectError& e) {
+        if (why) *why = t->name + "." + op + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
 bool Engine::callOnFirstComponent(Node* node, const std::string& op, std::string* why) {
+    Component* refused = nullptr;
     for (const auto& c : node->components()) {
         const ComponentType* t = c->componentType();
-        if (!t || !t->op(op, 0)) continue;
-        try {
-            t->call(c.get(), op, {});
-        } catch (const ReflectError& e) {
-            if (why) *why = t->name + "." + op + ": " + e.what();
-            return false;
+        const OpInfo* o = t ? t->op(op, 0) : nullptr;
+        if (!o) continue;
+        if (!o->hostCallback) {
+            if (!refused) refused = c.get();
+            continue;
         }
-        return true;
+        return callHostCallback(c.get(), op, why);
     }
+    if (refused) return callHostCallback(refused, op, why);  // says why it is refused
     if (why)
         *why = "no component on node \"" + node->name + "\" has an operation " + op +
                " without arguments";

@@ -7,6 +7,10 @@
 
 AudioManager* AudioManager::instance = nullptr;
 
+void clickSound() {
+    if (AudioManager::instance) AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
+}
+
 AudioManager::~AudioManager() {
     if (instance == this) instance = nullptr;
 }

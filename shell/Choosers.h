@@ -19,9 +19,6 @@ inline const pb::Color kUnselectedColor{1, 1, 1, 1};
 
 void tint(pb::Image* img, bool selected);
 
-// The click sound that nearly every button plays first.
-void clickSound();
-
 // Walks the items from first to last: every item numbered levelNum is selected and handed to
 // show (so with two of one number the later one fills the details), every other one returns to
 // its default look.

@@ -19,55 +19,53 @@
 
 namespace {
 
-void click() { AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false); }
-
 void show(pb::Node* n, bool on) { n->setActive(on); }
 
 }  // namespace
 
 void GunGamePanel::awake() {
     nextBtn->addListener([this] {
-        click();
+        clickSound();
         levelIndex = levelIndex == int(guns.size()) - 1 ? 0 : levelIndex + 1;
         ShowGun(levelIndex);
     });
     lastBtn->addListener([this] {
-        click();
+        clickSound();
         levelIndex = levelIndex == 0 ? int(guns.size()) - 1 : levelIndex - 1;
         ShowGun(levelIndex);
     });
     returnBtn->addListener([] {
-        click();
+        clickSound();
         PanelManager::instance->OpenPanel(PanelType::GunMenuPanel);
     });
     bg_Btn->addListener([this] {
-        click();
+        clickSound();
         choosers::openBackgroundChooser(bgPanel);
     });
     BG_CloseBtn->addListener([this] {
-        click();
+        clickSound();
         show(bgPanel, false);
     });
     singleModeBtn->addListener([this] {
-        click();
+        clickSound();
         if (shootMode != ShootMode::单发模式) ChooseMode(ShootMode::单发模式);
     });
     autoModeBtn->addListener([this] {
-        click();
+        clickSound();
         show(bgPanel, false);
         if (shootMode != ShootMode::连发模式) ChooseMode(ShootMode::连发模式);
     });
     reloadBtn->addListener([this] {
-        click();
+        clickSound();
         show(reloadHintPanel, false);
         if (nowGun) nowGun->ReloadStart();
     });
     rotateBtn->addListener([this] {
-        click();
+        clickSound();
         OpenRotateMode(true);
     });
     exitRotateModeBtn->addListener([this] {
-        click();
+        clickSound();
         OpenRotateMode(false);
         if (!nowGun) return;
         pb::Node* model = nowGun->rotater->node();

@@ -7,12 +7,6 @@
 #include "shell/PanelManager.h"
 #include "shell/ShakePulse.h"
 
-namespace {
-void clickSound() {
-    if (AudioManager::instance) AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
-}
-}  // namespace
-
 void HairGamePanel::Init() {
     PanelBase::Init();
     clipperOn->node()->setActive(false);

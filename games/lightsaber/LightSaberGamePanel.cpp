@@ -51,34 +51,34 @@ bool hueColor(float v, pb::Color& out, float& varying) {
 
 void LightSaberGamePanel::awake() {
     nextBtn->addListener([this] {
-        choosers::clickSound();
+        clickSound();
         const int last = int(saberSprites.size()) - 1;
         levelIndex = levelIndex == last ? 0 : levelIndex + 1;
         ShowSaber(levelIndex);
     });
     lastBtn->addListener([this] {
-        choosers::clickSound();
+        clickSound();
         levelIndex = levelIndex == 0 ? int(saberSprites.size()) - 1 : levelIndex - 1;
         ShowSaber(levelIndex);
     });
     returnBtn->addListener([] {
-        choosers::clickSound();
+        clickSound();
         PanelManager::instance->OpenPanel(PanelType::LightSaberMenuPanel);
     });
     colorBtn->addListener([this] {
-        choosers::clickSound();
+        clickSound();
         colorToggle();
     });
     backGroundBtn->addListener([this] {
-        choosers::clickSound();
+        clickSound();
         choosers::openBackgroundChooser(BG_choosePanel);
     });
     BG_ExitBtn->addListener([this] {
-        choosers::clickSound();
+        clickSound();
         show(BG_choosePanel, false);
     });
     getEnergyBtn->addListener([this] {
-        choosers::clickSound();
+        clickSound();
         GetEnergy();
         show(getEnergyPanel, false);
     });

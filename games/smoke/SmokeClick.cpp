@@ -3,4 +3,4 @@
 
 #include "shell/AudioManager.h"
 
-void SmokeClick::Click() { AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false); }
+void SmokeClick::Click() { clickSound(); }

@@ -14,13 +14,11 @@
 #include "Tween.h"
 #include "host/Constant.h"
 #include "shell/AudioManager.h"
+#include "shell/Choosers.h"
 #include "shell/GameManager.h"
 #include "shell/PanelManager.h"
 
 namespace {
-
-const pb::Color kSelected = pb::Color::rgba8(255, 235, 4, 255);
-const pb::Color kUnselected{1, 1, 1, 1};
 
 constexpr int kVideoCoins = 500;
 constexpr int kExhaleCoins = 25;
@@ -34,8 +32,6 @@ constexpr struct {
     {101, 83, 0, 0.84f},    {121, 63.5f, 0, 0.76f}, {134, 52, 0, 0.72f},
     {151, 26.5f, 0, 0.61f}, {176, -10, 0, 0.46f},
 };
-
-void click() { AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false); }
 
 void show(pb::Node* n, bool on) {
     if (n) n->setActive(on);
@@ -70,59 +66,59 @@ pb::Color smokeRgb(SmokeColor c) {
 
 void SmokeGamePanel::awake() {
     returnBtn->addListener([] {
-        click();
+        clickSound();
         PanelManager::instance->OpenPanel(PanelType::SmokeMenuPanel);
     });
     getCoinBtn->addListener([this] {
-        click();
+        clickSound();
         show(getCoinPanel, true);
     });
     getCoinExitBtn->addListener([this] {
-        click();
+        clickSound();
         show(getCoinPanel, false);
     });
     getCoinVideoBtn->addListener([this] {
-        click();
+        clickSound();
         Constant::instance->openVideo([this] {
             GameManager::instance->SetSmokeCoin(kVideoCoins);
             show(getCoinPanel, false);
         });
     });
     BG_Btn->addListener([this] {
-        click();
+        clickSound();
         if (bgSprites.empty()) return;
         BG_Index = BG_Index >= int(bgSprites.size()) - 1 ? 0 : BG_Index + 1;
         backGround->sprite = bgSprites[std::size_t(BG_Index)];
     });
     colorBtn->addListener([this] {
-        click();
+        clickSound();
         show(colorChangePanel, true);
         Constant::instance->changeState(6);
     });
     exitContainBtn->addListener([this] {
-        click();
+        clickSound();
         show(getContainPanel, false);
     });
     containVideoBtn->addListener([this] {
-        click();
+        clickSound();
         Constant::instance->openVideo([this] {
             refill();
             show(getContainPanel, false);
         });
     });
     containCoinBtn->addListener([this] {
-        click();
+        clickSound();
         if (GameManager::instance->smokeCoinNum < kRefillPrice) return;
         GameManager::instance->SetSmokeCoin(-kRefillPrice);
         refill();
         show(getContainPanel, false);
     });
     getTypeExitBtn->addListener([this] {
-        click();
+        clickSound();
         show(getTypePanel, false);
     });
     getTypeVideoBtn->addListener([this] {
-        click();
+        clickSound();
         // The shape is the one on offer when the success arrives.
         Constant::instance->openVideo([this] {
             pb::Prefs::get().setInt(smokeTypeKey(needPayType), 1);
@@ -131,7 +127,7 @@ void SmokeGamePanel::awake() {
         });
     });
     getTypeCoinBtn->addListener([this] {
-        click();
+        clickSound();
         if (GameManager::instance->smokeCoinNum < kShapePrice) return;
         pb::Prefs::get().setInt(smokeTypeKey(needPayType), 1);
         GameManager::instance->SetSmokeCoin(-kShapePrice);
@@ -301,9 +297,8 @@ void SmokeGamePanel::ChangeType(int typeIndex) {
     const SmokeType type = SmokeType(typeIndex);
     if (pb::Prefs::get().getInt(smokeTypeKey(type), 0) != 0) {
         nowType = type;
-        for (pb::Image* img : smokeModes) img->color = kUnselected;
-        if (typeIndex < int(smokeModes.size()))
-            smokeModes[std::size_t(typeIndex)]->color = kSelected;
+        for (std::size_t i = 0; i < smokeModes.size(); ++i)
+            choosers::tint(smokeModes[i], int(i) == typeIndex);
     } else {
         needPayType = type;
         show(getTypePanel, true);

@@ -67,10 +67,6 @@ void VoiceGamePanel::iconUp() {
     btn4Img->setActive(false);
 }
 
-void VoiceGamePanel::clickSound() {
-    if (AudioManager::instance) AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
-}
-
 void VoiceGamePanel::showLevel() {
     const auto i = std::size_t(levelIndex);
     levelImg->sprite = sprites[i];

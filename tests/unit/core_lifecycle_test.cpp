@@ -6,6 +6,7 @@
 
 #include "Component.h"
 #include "Engine.h"
+#include "Log.h"
 #include "Reflect.h"
 
 using namespace pb;
@@ -47,7 +48,7 @@ Recorder* addRecorder(Node* n, const std::string& tag) {
 }
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         static bool registered = false;
         if (!registered) {
@@ -164,12 +165,16 @@ TEST_F(Lifecycle, NodesKeptAcrossStagesSurviveWithoutRunningTheirHooksAgain) {
 
 TEST_F(Lifecycle, HostMessagesQueueAndArriveAtTheStartOfTheNextFrame) {
     struct Receiver : Component {
-        int calls = 0;
+        int calls = 0, pongs = 0;
         void Ping() { ++calls; }
+        void Pong() { ++pongs; }
     };
     static bool registered = false;
     if (!registered) {
-        registerComponent<Receiver>("LifecycleReceiver").op("Ping", &Receiver::Ping);
+        registerComponent<Receiver>("LifecycleReceiver")
+            .op("Ping", &Receiver::Ping)
+            .hostCallback()
+            .op("Pong", &Receiver::Pong);
         registered = true;
     }
     auto root = std::make_unique<Node>("root");
@@ -179,4 +184,15 @@ TEST_F(Lifecycle, HostMessagesQueueAndArriveAtTheStartOfTheNextFrame) {
     EXPECT_EQ(r->calls, 0);
     Engine::get().frame(1 / 60.f);
     EXPECT_EQ(r->calls, 1);
+
+    // Only operations registered as host callbacks are delivered; any other is refused, named.
+    Log::clearMemory();
+    Engine::get().postHostMessage({"Target", "Pong"});
+    Engine::get().frame(1 / 60.f);
+    EXPECT_EQ(r->pongs, 0);
+    ASSERT_FALSE(Log::entries().empty());
+    EXPECT_EQ(Log::entries().back().level, LogLevel::Warning);
+    EXPECT_EQ(Log::entries().back().text,
+              "host message Target.Pong not delivered: LifecycleReceiver.Pong on node \"Target\" "
+              "is not a host callback");
 }
