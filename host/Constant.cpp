@@ -5,17 +5,16 @@
 #include <optional>
 
 #include "Log.h"
+#include "SingleInstance.h"
 
 Constant* Constant::instance = nullptr;
 
-Constant::~Constant() {
-    if (instance == this) instance = nullptr;
-}
+Constant::~Constant() { pb::releaseInstance(instance, this); }
 
 void Constant::awake() {
     pb::Log::log("Constant Start");
     // A later bridge does not replace a live one.
-    if (!instance) instance = this;
+    pb::claimInstance(instance, this, pb::InstancePolicy::FirstStaysLaterLives);
 }
 
 bool Constant::hostReachable() const {
