@@ -25,17 +25,8 @@ Engine& Engine::get() {
 void Engine::setStage(std::unique_ptr<Node> root, const std::string& stageName) {
     // Survivors leave the old stage without their hooks running: they stay shown throughout.
     std::vector<std::unique_ptr<Node>> kept;
-    for (Node* n : survivors_) {
-        if (!n->parent()) continue;
-        auto& sib = n->parent_->children_;
-        for (auto it = sib.begin(); it != sib.end(); ++it)
-            if (it->get() == n) {
-                kept.push_back(std::move(*it));
-                sib.erase(it);
-                break;
-            }
-        n->parent_ = nullptr;
-    }
+    for (Node* n : survivors_)
+        if (auto self = n->takeFromParent()) kept.push_back(std::move(self));
     if (stage_) {
         stage_->deactivateSubtree();
         for (auto& t : routines_) t->cancelled = true;
@@ -87,8 +78,7 @@ void Engine::frame(float dt) {
 
     deliverHostMessages();
     if (stage_) {
-        for (auto& c : stage_->children_)
-            if (auto* canvas = c->getComponent<Canvas>()) canvas->fitToScreen(screen_);
+        Canvas::fitAll(*stage_, screen_);
         EventSystem::get().process();
     }
     runStarts();
@@ -163,14 +153,7 @@ void Engine::runRoutines() {
         if (!ready || t->cancelled) continue;
         w = RoutineWait{};
         w.frame = frameCount_;
-        t->running = true;
-        t->leaf.resume();
-        // A finished child hands control back to the routine that awaited it.
-        while (!t->cancelled && t->leaf.done() && t->leaf.promise().continuation) {
-            t->leaf = t->leaf.promise().continuation;
-            t->leaf.resume();
-        }
-        t->running = false;
+        t->resume();
     }
     std::erase_if(routines_, [](const std::unique_ptr<RoutineTask>& t) {
         return !t->running && (t->cancelled || !t->top || t->top.done());
@@ -198,16 +181,7 @@ void Engine::destroyPending() {
         Node* n = toDestroy_.back();
         toDestroy_.pop_back();
         std::erase(survivors_, n);
-        if (n->parent_) {
-            auto& sib = n->parent_->children_;
-            for (auto it = sib.begin(); it != sib.end(); ++it)
-                if (it->get() == n) {
-                    std::unique_ptr<Node> dead = std::move(*it);
-                    sib.erase(it);
-                    dead.reset();
-                    break;
-                }
-        }
+        n->takeFromParent().reset();
     }
 }
 
