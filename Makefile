@@ -4,8 +4,26 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 PRANKBOX    = $(BUILD)/app/prankbox
 SHOTS      ?= $(BUILD)/shots/tour
+FUZZ_BUILD ?= build-fuzz
+HEADLESS    = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 
-.PHONY: all deps build build-run build-asan run install test test-fast bench shots clean format
+.PHONY: all deps build build-run build-asan build-fuzz run install test test-fast bench shots clean format \
+        monkey fuzz killdrill
+
+# `make monkey 100000` (or N=100000), `make fuzz 60` (or FUZZ_SECONDS=60), `make killdrill 500`
+# (or KILLS=500): a bare number after the target is its size.
+DRILL_NUMBER := $(filter-out monkey fuzz killdrill,$(MAKECMDGOALS))
+ifneq ($(filter monkey fuzz killdrill,$(MAKECMDGOALS)),)
+ifneq ($(DRILL_NUMBER),)
+$(DRILL_NUMBER):
+	@:
+endif
+endif
+N            ?= $(or $(DRILL_NUMBER),100000)
+SEED         ?= 1
+FUZZ_SECONDS ?= $(or $(DRILL_NUMBER),60)
+KILLS        ?= $(or $(DRILL_NUMBER),500)
+FUZZERS       = layout prefs scenario
 
 all: build
 
@@ -36,13 +54,51 @@ run: build-run
 	fi
 
 # Every unit test and scenario, then the same again under AddressSanitizer and UBSan.
+# A short run of each fuzz target follows when clang is there.
 test: build build-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
+	@if sh tools/fuzz/have-libfuzzer; then $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=8; \
+	else echo "test: no clang with libFuzzer here, the fuzz targets are skipped (make fuzz installs it)"; fi
 
 test-fast: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The monkey under ASan and UBSan: N seeded random events over every panel, with its figures.
+monkey: build-asan
+	@$(HEADLESS) ASAN_OPTIONS=detect_leaks=1 $(ASAN_BUILD)/tools/monkey/monkey $(N) --seed $(SEED) \
+	    --report-every $$(( $(N) / 10 > 0 ? $(N) / 10 : 1 ))
+
+# The preference store killed with SIGKILL while it writes, KILLS times.
+killdrill: build
+	@bash tools/killdrill/killdrill.sh $(BUILD)/tools/killdrill/prefs_writer $(KILLS)
+
+# libFuzzer (clang) with ASan and UBSan: the layout loader, the preference reader and the
+# scenario syntax, each for FUZZ_SECONDS, from a corpus seeded with the project's own files.
+build-fuzz:
+	@sh tools/install-deps fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_COMPILER=clang++ -DPRANKBOX_FUZZ=ON -DPRANKBOX_SANITIZE=ON -DPRANKBOX_BENCH=OFF \
+	    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZERS))
+
+fuzz: build-fuzz
+	@mkdir -p $(FUZZ_BUILD)/corpus/layout $(FUZZ_BUILD)/corpus/prefs $(FUZZ_BUILD)/corpus/scenario
+	@set -e; for t in $(FUZZERS); do \
+	    case $$t in \
+	        layout) seeds="$$(find layout/stages layout/panels -type d | tr '\n' ' ')";; \
+	        prefs) seeds="tools/fuzz/seeds/prefs";; \
+	        scenario) seeds="$$(find tests/scenarios -mindepth 1 -type d | tr '\n' ' ')";; \
+	    esac; \
+	    $(HEADLESS) ASAN_OPTIONS=detect_leaks=1 $(FUZZ_BUILD)/tools/fuzz/fuzz_$$t \
+	        -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
+	        -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/fuzz_$$t- \
+	        $(FUZZ_BUILD)/corpus/$$t $$seeds > $(FUZZ_BUILD)/fuzz_$$t.log 2>&1 \
+	        || { tail -n 40 $(FUZZ_BUILD)/fuzz_$$t.log; echo "fuzz: fuzz_$$t found a problem"; exit 1; }; \
+	    echo "fuzz: fuzz_$$t ran $(FUZZ_SECONDS) s, $$(grep -o 'stat::number_of_executed_units: *[0-9]*' \
+	        $(FUZZ_BUILD)/fuzz_$$t.log | grep -o '[0-9]*$$') inputs, no crash"; \
+	done
 
 bench: build
 	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench/benchmarks
@@ -58,4 +114,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -105,12 +105,13 @@ void frames(float seconds) {
 
 int runTour(const TourOptions& o) {
     initRuntime(true);
-    // The tour's output is where its pictures went; the system's log would drown it.
-    Log::setEcho(false);
+    // What happened to the preference file is said on standard error, as the window says it.
     if (o.prefsPath.empty())
         Prefs::get().openInMemory();
     else
         Prefs::get().open(o.prefsPath);
+    // The tour's output is where its pictures went; the system's log would drown it.
+    Log::setEcho(false);
     Engine& engine = Engine::get();
     engine.setScreenSize({float(o.width), float(o.height)});
     if (!loadFirstStage(o.stage, std::cerr)) return 1;

@@ -223,7 +223,9 @@ int runWindow(const WindowOptions& o) {
             nextFrame = now2;  // fell behind: do not race to catch up
         std::this_thread::sleep_until(nextFrame);
     }
-    Prefs::get().flush();
+    // Closing with tweens, routines and sounds running: the stage goes while the window and the
+    // audio device are still there.
+    engine.shutdown();
     return 0;
 }
 

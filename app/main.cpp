@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "Engine.h"
 #include "FrontEnd.h"
 #include "Log.h"
 #include "Startup.h"
@@ -94,11 +95,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     pb::Log::setEchoLevel(verbose ? pb::LogLevel::Log : pb::LogLevel::Warning);
+    // Every mode ends the same way, in one order, while everything it used is still there.
+    auto finish = [](int status) {
+        pb::Engine::get().shutdown();
+        return status;
+    };
 
     if (scenarioCmd->parsed()) {
         pb::app::initRuntime(true);
         pb::scn::Runner runner(scenario);
-        return pb::scn::runFiles(runner, files, std::cout);
+        return finish(pb::scn::runFiles(runner, files, std::cout));
     }
 
     if (shotCmd->parsed()) {
@@ -106,14 +112,14 @@ int main(int argc, char** argv) {
             std::cerr << "prankbox shot: --size wants WxH, not " << shotSize << "\n";
             return 2;
         }
-        return pb::app::runShot(shot);
+        return finish(pb::app::runShot(shot));
     }
     if (tourCmd->parsed()) {
         if (!pb::app::parseSize(tourSize, tour.width, tour.height)) {
             std::cerr << "prankbox tour: --size wants WxH, not " << tourSize << "\n";
             return 2;
         }
-        return pb::app::runTour(tour);
+        return finish(pb::app::runTour(tour));
     }
 
     pb::app::WindowOptions window;
@@ -129,12 +135,12 @@ int main(int argc, char** argv) {
     headless.outDir = run.out;
     headless.stage = run.stage;
     headless.prefsPath = run.prefs;
-    if (run.headless) return pb::app::runTour(headless);
+    if (run.headless) return finish(pb::app::runTour(headless));
     if (haveDisplay()) {
         int status = pb::app::runWindow(window);
-        if (status != pb::app::kNoWindow) return status;
+        if (status != pb::app::kNoWindow) return finish(status);
     }
     std::cerr << "prankbox: no display; playing the headless tour instead\n";
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    return pb::app::runTour(headless);
+    return finish(pb::app::runTour(headless));
 }

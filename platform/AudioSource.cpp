@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <unordered_set>
 
@@ -46,7 +47,8 @@ struct AudioState {
     float master = 1.f;
     std::vector<PoolVoice> pool;
     std::uint64_t starts = 0;
-    std::vector<Audio::OneShot> oneShots;
+    std::deque<Audio::OneShot> oneShots;  // the latest only, up to oneShotLimit (0: all)
+    std::size_t oneShotLimit = Audio::kDefaultOneShotLimit;
     std::unordered_set<AudioSource*> live;  // sources that may hold an AL source
     // Buffers are per device: a clip whose buffer came from an earlier device is decoded again.
     std::uint64_t generation = 0;
@@ -274,7 +276,13 @@ void Audio::setMasterVolume(float v) {
 
 float Audio::masterVolume() { return st().master; }
 
-const std::vector<Audio::OneShot>& Audio::oneShots() { return st().oneShots; }
+const std::deque<Audio::OneShot>& Audio::oneShots() { return st().oneShots; }
+
+void Audio::setOneShotLimit(std::size_t n) {
+    AudioState& s = st();
+    s.oneShotLimit = n;
+    while (n && s.oneShots.size() > n) s.oneShots.pop_front();
+}
 
 void Audio::clearOneShots() { st().oneShots.clear(); }
 
@@ -360,6 +368,7 @@ void AudioSource::playOneShot(AudioClip* c, float volumeScale) {
     if (!c || !canSound(*this)) return;
     AudioState& s = st();
     s.oneShots.push_back({this, c});
+    if (s.oneShotLimit && s.oneShots.size() > s.oneShotLimit) s.oneShots.pop_front();
     if (!s.context || !ensureBuffer(c)) return;
     s.live.insert(this);
 

@@ -2,6 +2,7 @@
 // is playing), and one-shots played over it from a small shared pool.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,12 +54,15 @@ class Audio {
     static void setMasterVolume(float v);
     static float masterVolume();
 
-    // Every one-shot since the start (or the last clear), for tests and the scenario driver.
+    // The one-shots since the start (or the last clear), for tests and the scenario driver: the
+    // latest ones only, so a long run stays small; the scenario driver keeps all for a file's run.
     struct OneShot {
         AudioSource* source;
         AudioClip* clip;
     };
-    static const std::vector<OneShot>& oneShots();
+    static const std::deque<OneShot>& oneShots();
+    static void setOneShotLimit(std::size_t n);  // 0 keeps every one
+    static constexpr std::size_t kDefaultOneShotLimit = 4096;
     static void clearOneShots();
     static bool available();  // an AL context exists
 };

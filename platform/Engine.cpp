@@ -229,7 +229,7 @@ Node* Engine::findNodeByName(Node* root, std::string_view name) {
 
 // The host side is a peer, not the program: it reaches only operations registered as host
 // callbacks, never any operation that happens to have the name it sends.
-bool Engine::callHostCallback(Component* c, const std::string& op, std::string* why) {
+bool Engine::callHostOperation(Component* c, const std::string& op, std::string* why) {
     const ComponentType* t = c->componentType();
     const OpInfo* o = t ? t->op(op, 0) : nullptr;
     std::string on = c->node() ? " on node \"" + c->node()->name + "\"" : "";
@@ -262,9 +262,9 @@ bool Engine::callOnFirstComponent(Node* node, const std::string& op, std::string
             if (!refused) refused = c.get();
             continue;
         }
-        return callHostCallback(c.get(), op, why);
+        return callHostOperation(c.get(), op, why);
     }
-    if (refused) return callHostCallback(refused, op, why);  // says why it is refused
+    if (refused) return callHostOperation(refused, op, why);  // says why it is refused
     if (why)
         *why = "no component on node \"" + node->name + "\" has an operation " + op +
                " without arguments";
@@ -278,6 +278,27 @@ bool Engine::deliverToNode(const HostMessage& m, std::string* why) {
         return false;
     }
     return callOnFirstComponent(n, m.operation, why);
+}
+
+// ---- shutdown ---------------------------------------------------------------------------------
+
+// Without shutdown() (a test, an early exit), the stage still goes first: its components take
+// themselves off the routine list, which must outlive them.
+Engine::~Engine() {
+    for (auto& t : routines_) t->cancelled = true;
+    survivors_.clear();
+    toDestroy_.clear();
+    stage_.reset();
+    routines_.clear();
+}
+
+void Engine::shutdown() {
+    reset();
+    builder_ = nullptr;
+    hostResolver_ = nullptr;
+    startupHooks_.clear();
+    Prefs::get().flush();
+    Audio::shutdown();
 }
 
 // ---- reset ------------------------------------------------------------------------------------

@@ -77,7 +77,9 @@ class Engine {
     bool deliverToNode(const HostMessage& m, std::string* why = nullptr);
     // Only operations registered as host callbacks are called; any other is refused, with why.
     static bool callOnFirstComponent(Node* node, const std::string& op, std::string* why);
-    static bool callHostCallback(Component* c, const std::string& op, std::string* why);
+    // The one place where a host call-back runs code: the operation without arguments on `c`,
+    // when it is registered as a host callback.
+    static bool callHostOperation(Component* c, const std::string& op, std::string* why);
     static Node* findNodeByName(Node* root, std::string_view name);  // pre-order, live nodes
 
     // ---- internals used by Component and Node
@@ -90,9 +92,15 @@ class Engine {
 
     // Drops the stage, routines, tweens and queues (between tests).
     void reset();
+    // The end of the program, in one order: routines end, the stage goes (its hooks run, its
+    // components let go of their tweens and sounds), the tween list empties, the preference
+    // store is written, the audio device closes. Nothing of the frame loop is left for the
+    // static destructors. Safe to call more than once.
+    void shutdown();
 
   private:
     Engine() = default;
+    ~Engine();
     void deliverHostMessages();
     void runStarts();
     void runUpdates();

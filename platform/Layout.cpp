@@ -88,9 +88,30 @@ bool isPrefix(const std::string& prefix, const std::string& ptr) {
            (ptr.size() == prefix.size() || ptr[prefix.size()] == '/');
 }
 
+// Writes at most about `budget` characters of a value, never deeper than the budget allows, so
+// a huge or deeply nested value costs no more than a short one.
+void shortDump(const Json& j, std::string& out, std::size_t budget) {
+    if (out.size() > budget) return;
+    if (j.is_array() || j.is_object()) {
+        out += j.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() <= budget; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (j.is_object())
+                out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace) + ':';
+            shortDump(*it, out, budget);
+        }
+        if (out.size() <= budget) out += j.is_array() ? ']' : '}';
+        return;
+    }
+    out += j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 // A JSON value for a message, kept short.
 std::string describe(const Json& j) {
-    std::string s = j.dump();
+    std::string s;
+    shortDump(j, s, 40);
     if (s.size() > 40) {
         std::size_t cut = 37;
         while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
@@ -305,6 +326,17 @@ class Loader {
 
     Node* buildNode(const Json& j, const Doc* d, const std::string& ptr, int scope, Node* parent,
                     const std::string& defaultName) {
+        // Nodes (and prefabs in prefabs) nest by recursion: a bound keeps a hostile file from
+        // running the stack out.
+        if (depth_ >= kMaxDepth) {
+            fail(d, ptr, fmt::format("nested too deep (limit {})", kMaxDepth));
+            return nullptr;
+        }
+        ++depth_;
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{depth_};
         if (!j.is_object()) {
             fail(d, ptr, "expected a node (an object), got " + describe(j));
             return nullptr;
@@ -766,7 +798,15 @@ class Loader {
             case K::Enum: {
                 int i = 0;
                 auto [p, ec] = std::from_chars(k.data(), k.data() + k.size(), i);
-                if (!k.empty() && ec == std::errc() && p == k.data() + k.size()) return Value(i);
+                if (!k.empty() && ec == std::errc() && p == k.data() + k.size()) {
+                    if (kt.kind == K::Enum && !enumNumber(kt, Json(i))) {
+                        fail(d, ptr,
+                             fmt::format("{} is not a {} number (one of: {})", i, kt.name,
+                                         enumChoices(kt)));
+                        return std::nullopt;
+                    }
+                    return Value(i);
+                }
                 if (kt.kind == K::Int) break;
                 try {
                     return kt.convert(Value(k));
@@ -807,6 +847,22 @@ class Loader {
         return true;
     }
 
+    static bool enumNumber(const TypeInfo& t, const Json& j) {
+        if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t(INT32_MAX))
+            return false;
+        std::int64_t i = j.get<std::int64_t>();
+        for (const auto& [name, value] : t.enumValues)
+            if (value == i) return true;
+        return false;
+    }
+
+    static std::string enumChoices(const TypeInfo& t) {
+        std::string out;
+        for (const auto& [name, value] : t.enumValues)
+            out += fmt::format("{}{} = {}", out.empty() ? "" : ", ", name, value);
+        return out;
+    }
+
     // The JSON of a plain value as the Value the field's type takes; reports a wrong shape.
     std::optional<Value> scalar(const TypeInfo& t, const Json& j, const Doc* d,
                                 const std::string& ptr) {
@@ -843,9 +899,16 @@ class Loader {
                 Value v;
                 if (j.is_string())
                     v = j.get<std::string>();
-                else if (j.is_number_integer())
+                else if (j.is_number_integer()) {
+                    // A number is one of the enumeration's own, as a name is.
+                    if (!enumNumber(t, j)) {
+                        fail(d, ptr,
+                             fmt::format("{} is not a {} number (one of: {})", describe(j), t.name,
+                                         enumChoices(t)));
+                        return std::nullopt;
+                    }
                     v = int(j.get<std::int64_t>());
-                else
+                } else
                     return wrong(fmt::format("a {} name or number", t.name));
                 try {
                     return t.convert(v);
@@ -1177,6 +1240,8 @@ class Loader {
 
     std::string dir_;
     std::unique_ptr<Node> root_;
+    static constexpr int kMaxDepth = 100;
+    int depth_ = 0;
     std::vector<std::string> errors_;
     std::unordered_set<std::string> seen_;
     std::unordered_set<std::string> failedAt_;  // located pointers with a reported problem

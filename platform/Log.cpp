@@ -10,9 +10,16 @@
 namespace pb {
 
 namespace {
-std::vector<LogEntry> gEntries;
+std::deque<LogEntry> gEntries;
+std::size_t gLimit = Log::kDefaultMemoryLimit;
 bool gEcho = true;
 LogLevel gEchoLevel = LogLevel::Log;
+std::function<void(const LogEntry&)> gListener;
+
+void trim() {
+    if (gLimit == 0) return;
+    while (gEntries.size() > gLimit) gEntries.pop_front();
+}
 }  // namespace
 
 const char* Log::levelName(LogLevel l) {
@@ -29,6 +36,8 @@ const char* Log::levelName(LogLevel l) {
 
 void Log::write(LogLevel level, const std::string& text) {
     gEntries.push_back({level, text});
+    trim();
+    if (gListener) gListener(gEntries.back());
     if (!gEcho) return;
 #ifdef __ANDROID__
     int prio = level == LogLevel::Error     ? ANDROID_LOG_ERROR
@@ -41,7 +50,15 @@ void Log::write(LogLevel level, const std::string& text) {
 #endif
 }
 
-const std::vector<LogEntry>& Log::entries() { return gEntries; }
+const std::deque<LogEntry>& Log::entries() { return gEntries; }
+void Log::setMemoryLimit(std::size_t lines) {
+    gLimit = lines;
+    trim();
+}
+std::size_t Log::memoryLimit() { return gLimit; }
+void Log::setListener(std::function<void(const LogEntry&)> listener) {
+    gListener = std::move(listener);
+}
 void Log::clearMemory() { gEntries.clear(); }
 void Log::setEcho(bool on) { gEcho = on; }
 void Log::setEchoLevel(LogLevel least) { gEchoLevel = least; }

@@ -17,9 +17,11 @@ struct Entry {
     std::unique_ptr<Tween> tween;
     long createdFrame;
 };
+// Never destroyed: nodes and components that outlive the frame loop (a static tree, or a stage
+// dropped during exit) still take their tweens off the list as they go.
 std::vector<Entry>& list() {
-    static std::vector<Entry> l;
-    return l;
+    static auto* l = new std::vector<Entry>;
+    return *l;
 }
 constexpr float kEpsilon = 1e-6f;
 }  // namespace

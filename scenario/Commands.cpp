@@ -480,12 +480,18 @@ void openLine(Run& run, const Line& line, Cursor& c) {
     OpTarget t = findOperation(manager, args.size());
     invoke(t, args);
     Component* pm = t.component;
-    for (long long n = 0; pm->runningRoutines() > 0; ++n) {
+    const ComponentType* type = pm->componentType();
+    // A frame may load another stage, which frees the manager: look it up again each time.
+    auto switching = [&] {
+        for (Component* live : liveComponents(*type))
+            if (live == pm) return pm->runningRoutines() > 0;
+        return false;
+    };
+    for (long long n = 0; switching(); ++n) {
         if (n >= kMaxFramesPerLine)
             throw LineError{"the panel switch to finish",
                             fmt::format("still switching after {} frames", n)};
         run.frame(line);
-        if (pm->node()->destroyed()) break;
     }
 }
 

@@ -33,6 +33,8 @@ void Run::resetWorld() {
     Prefs::get().deleteAll();
     Log::setEcho(opt_.echoLog);
     Log::clearMemory();
+    Log::setMemoryLimit(0);  // a file's checks read every line and one-shot of its run
+    Audio::setOneShotLimit(0);
     Random::seed(0);
     Random::script({});
     Audio::clearOneShots();
@@ -131,7 +133,8 @@ bool Run::deliverHost(const HostMessage& m) {
     }
     if (found) {
         if (auto* c = dynamic_cast<Component*>(r.object())) {
-            delivery.ok = Engine::callHostCallback(c, m.operation, &why);
+            // Through the engine's one call of host operations, as a delivery by name is.
+            delivery.ok = Engine::callHostOperation(c, m.operation, &why);
             delivery.why = why;
             if (delivery.ok) return true;
         } else if (Node* n = dynamic_cast<Node*>(r.object())) {

@@ -1,6 +1,8 @@
 // Reads a panel's field through the type registry and mirrors it in the view.
 #include "shell/ChoiceViews.h"
 
+#include <algorithm>
+
 #include "Reflect.h"
 
 namespace {
@@ -25,7 +27,7 @@ void ChoiceLabel::update(float) {
 
 void ChoiceMark::update(float) {
     const pb::Value v = read(panel, field);
-    if (!mark || !v.isNumber()) return;
+    if (!mark || !(v.isNumber() || v.is<bool>())) return;  // a flag counts as 0 or 1
     const bool on = v.toInt() == value;
     if (mark->activeSelf() != on) mark->setActive(on);
 }
@@ -47,7 +49,20 @@ void FlagDim::update(float) {
         if (texts[i]) texts[i]->color.a = textAlpha_[i] * k;
 }
 
+void FieldFill::awake() {
+    if (image) color_ = image->color;
+}
+
+void FieldFill::update(float) {
+    const pb::Value v = read(panel, field);
+    if (!image || !v.isNumber() || !(full > 0)) return;
+    const float f = std::clamp(v.toFloat() / full, 0.f, 1.f);
+    image->fillAmount = f;
+    image->color = f >= 1.f ? doneColor : color_;
+}
+
 void registerChoiceViewTypes() {
+    PB_COMPONENT(FieldFill).PB_FIELDS(panel, field, full, image, doneColor);
     PB_COMPONENT(ChoiceLabel).PB_FIELDS(panel, field, texts, text);
     PB_COMPONENT(ChoiceMark).PB_FIELDS(panel, field, value, mark);
     PB_COMPONENT(FlagDim).PB_FIELDS(panel, field, when, dimAlpha, images, texts);

@@ -1,6 +1,6 @@
 // Small views that make a set-up panel say what is chosen, read from the panel's own fields by
 // name (so a panel needs no code for them): the chosen design's name, a mark on the chosen entry
-// of a list, and a row greyed out while a mode makes it moot.
+// of a list, a row greyed out while a mode makes it moot, and a gauge of a count.
 #pragma once
 
 #include <string>
@@ -52,6 +52,24 @@ class FlagDim : public pb::Component {
   private:
     std::vector<float> imageAlpha_, textAlpha_;  // their own alpha, taken when first shown
     bool dimmed_ = false;
+};
+
+// Fills image (its fill amount) with panel.field / full, 0 to 1, and gives it doneColor once
+// full: a hold's progress.
+class FieldFill : public pb::Component {
+  public:
+    pb::Component* panel = nullptr;
+    std::string field = "timeIndex";
+    float full = 1;
+    pb::Image* image = nullptr;
+    pb::Color doneColor{1, 1, 1, 1};
+
+    void awake() override;
+    void update(float dt) override;
+    void onEnable() override { update(0); }
+
+  private:
+    pb::Color color_{1, 1, 1, 1};  // the image's own colour while filling
 };
 
 void registerChoiceViewTypes();

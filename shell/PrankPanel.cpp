@@ -1,8 +1,10 @@
 // The two screen pranks' shared set-up, triggers and double-tap reset.
 #include "shell/PrankPanel.h"
 
+#include <climits>
 #include <string>
 
+#include "Log.h"
 #include "Reflect.h"
 #include "shell/AudioManager.h"
 #include "shell/GameManager.h"
@@ -118,20 +120,27 @@ void PrankPanel::selectWaitTimeMode() {
 
 void PrankPanel::showLevel(int index) {
     levelIndex = index;
-    if (levelImg && index >= 0 && index < int(imgSprites.size()))
-        levelImg->sprite = imgSprites[std::size_t(index)];
+    // A number from outside the list (a chooser entry numbered wrongly, a host with any index)
+    // is refused: the preview keeps what it shows.
+    if (index < 0 || index >= int(imgSprites.size())) {
+        pb::Log::error("出错");
+        return;
+    }
+    if (levelImg) levelImg->sprite = imgSprites[std::size_t(index)];
 }
 
+// Wrapping around the previews. A refused number kept in levelIndex steps on from itself; at the
+// ends of the int range it wraps too, so that no arithmetic overflows.
 void PrankPanel::onNext() {
     clickSound();
-    int next = levelIndex + 1;
-    if (next == int(imgSprites.size())) next = 0;
-    showLevel(next);
+    const int last = int(imgSprites.size()) - 1;
+    showLevel(levelIndex == last || levelIndex == INT_MAX ? 0 : levelIndex + 1);
 }
 
 void PrankPanel::onLast() {
     clickSound();
-    showLevel(levelIndex == 0 ? int(imgSprites.size()) - 1 : levelIndex - 1);
+    const int last = int(imgSprites.size()) - 1;
+    showLevel(levelIndex == 0 || levelIndex == INT_MIN ? last : levelIndex - 1);
 }
 
 void PrankPanel::onStart() {

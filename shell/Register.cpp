@@ -17,6 +17,7 @@
 #include "shell/PanelManager.h"
 #include "shell/PanelType.h"
 #include "shell/PrankPanel.h"
+#include "shell/SheetMotion.h"
 #include "shell/ToggleLisnerer.h"
 #include "shell/effectTets.h"
 
@@ -27,6 +28,7 @@ void registerShellTypes() {
     registerBackKeyType();
     registerClockTextType();
     registerChoiceViewTypes();
+    registerSheetMotionTypes();
 
     registerEnum<PanelType>("PanelType", {{"MainMenuPanel", 0},
                                           {"ScreenMenuPanel", 1},

@@ -5,6 +5,7 @@
 
 #include "BombItem.h"
 #include "Engine.h"
+#include "Log.h"
 #include "Node.h"
 #include "host/Constant.h"
 #include "shell/AudioManager.h"
@@ -38,6 +39,12 @@ void BoomGamePanel::start() {
 
 void BoomGamePanel::Init(int index) {
     node()->setActive(true);
+    // A bomb number from outside the list (a host or chooser may pass any) is refused: the panel
+    // opens on the bomb it showed last, so every read of the list stays inside it.
+    if (index < 0 || index >= int(bombs.size())) {
+        pb::Log::error("出错");
+        index = levelIndex >= 0 && levelIndex < int(bombs.size()) ? levelIndex : 0;
+    }
     levelIndex = index;
     ChangeLevel(index);
     timeIndex = kDefaultTime;
@@ -81,13 +88,12 @@ pb::Routine BoomGamePanel::WaitTimePlayVedio() {
 
 void BoomGamePanel::update(float dt) {
     if (startCutDown && timeIndex > 0) {
-        // Counted in double precision: float steps of 1/60 s drift, and a countdown would end a
-        // frame late. A time written from outside (the bomb's start, the layout) is taken up as
-        // it stands.
-        if (float(timeLeft_) != timeIndex) timeLeft_ = timeIndex;
-        timeLeft_ -= dt;
-        timeIndex = float(timeLeft_);
-        if (timeLeft_ <= 0) blowUp();
+        // The field stays the time of record: a value written to it (the bomb's start, the
+        // layout, a scenario) is taken up as it stands before the count goes on.
+        fuse_.follow(timeIndex);
+        const bool out = fuse_.tick(dt);
+        timeIndex = fuse_.left();
+        if (out) blowUp();
     }
 
     const pb::Input& in = pb::Engine::get().input;
@@ -112,7 +118,7 @@ void BoomGamePanel::onDisable() {
 
 void BoomGamePanel::blowUp() {
     timeIndex = 0;
-    timeLeft_ = 0;
+    fuse_.stop();
     exploded_ = true;
     explode->node()->setActive(true);
     bombs[std::size_t(levelIndex)]->TimeOut();

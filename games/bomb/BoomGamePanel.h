@@ -8,6 +8,7 @@
 
 #include "Asset.h"
 #include "Button.h"
+#include "FrameTime.h"
 #include "Routine.h"
 #include "shell/AnimPlayer.h"
 #include "shell/PanelBase.h"
@@ -16,8 +17,8 @@ class BombItem;
 
 class BoomGamePanel : public PanelBase {
   public:
-    std::vector<BombItem*> bombs;  // one per level; exactly one is shown
-    float timeIndex = 0;           // seconds left on the bomb shown
+    std::vector<BombItem*> bombs;    // one per level; exactly one is shown
+    float timeIndex = kDefaultTime;  // seconds left on the bomb shown
     int levelIndex = 0;
     bool startCutDown = false;      // the countdown is running
     AnimPlayer* explode = nullptr;  // shown only while exploding
@@ -51,5 +52,5 @@ class BoomGamePanel : public PanelBase {
 
     bool exploded_ = false;
     bool resetPressHeld_ = false;
-    double timeLeft_ = 0;  // timeIndex as counted down in double precision
+    pb::Countdown fuse_;  // timeIndex, counted exactly to the frame
 };

@@ -1,8 +1,10 @@
-// Registers the bomb simulator's components and its clock enumeration with the type registry.
+// Registers the bomb simulator's components and its clock enumeration with the type registry,
+// fields in their declaration order.
 #include "BlastEffect.h"
 #include "BombItem.h"
 #include "BoomGamePanel.h"
 #include "BoomMenuPanel.h"
+#include "FrameWarmer.h"
 #include "Reflect.h"
 
 using namespace pb;
@@ -10,18 +12,23 @@ using namespace pb;
 PB_REGISTER_GAME(bomb) {
     registerEnum<ClockType>("ClockType", {{"电子钟", 0}, {"指针钟", 1}});
 
-    PB_COMPONENT(BoomMenuPanel, PanelBase).PB_FIELDS(homeBtn).PB_OPS(GameStart);
+    PB_COMPONENT(BoomMenuPanel, PanelBase).PB_REQUIRED(homeBtn).PB_OPS(GameStart);
 
     PB_COMPONENT(BoomGamePanel, PanelBase)
-        .PB_REQUIRED(bombs, explode, lastBtn, nextBtn, returnBtn)
-        .PB_FIELDS(timeIndex, levelIndex, startCutDown, boomClip)
+        .PB_REQUIRED(bombs)
+        .PB_FIELDS(timeIndex, levelIndex, startCutDown)
+        .PB_REQUIRED(explode, lastBtn, nextBtn, returnBtn)
+        .PB_FIELDS(boomClip)
         .PB_OPS(ChangeLevel, BtnShow, setTimeIndex, timeTool);
 
+    // A digital bomb has no hand and a dial no buttons: only the panel link is always there.
     PB_COMPONENT(BombItem)
         .PB_REQUIRED(gamePanel)
-        .PB_FIELDS(clockType, timeText, addBtn, deleteBtn, startBtn, pointerPos, ruler, startRotZ,
+        .PB_FIELDS(clockType, timeText, addBtn, deleteBtn, startBtn, pointerPos, startRotZ, ruler,
                    hitUI, startTime, cutDownClip, pointerRotClip, audioSource)
         .PB_OPS(Init, StartDown, TimeOut, HitUI, ReturnDis, ReturnAngle, getAngle);
+
+    PB_COMPONENT(FrameWarmer).PB_REQUIRED(gamePanel, anim).PB_FIELDS(interval);
 
     PB_COMPONENT(BlastEffect).PB_FIELDS(flash, flashTime, shakeTime, shakeAmplitude, tapHint);
 }

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
@@ -21,17 +22,23 @@ namespace {
 
 void show(pb::Node* n, bool on) { n->setActive(on); }
 
+// The neighbours of a list position, wrapping around at the ends of the list. A refused number
+// kept in levelIndex steps on from itself; at the ends of the int range it wraps too, so that no
+// arithmetic overflows.
+int nextIndex(int i, int count) { return i == count - 1 || i == INT_MAX ? 0 : i + 1; }
+int lastIndex(int i, int count) { return i == 0 || i == INT_MIN ? count - 1 : i - 1; }
+
 }  // namespace
 
 void GunGamePanel::awake() {
     nextBtn->addListener([this] {
         clickSound();
-        levelIndex = levelIndex == int(guns.size()) - 1 ? 0 : levelIndex + 1;
+        levelIndex = nextIndex(levelIndex, int(guns.size()));
         ShowGun(levelIndex);
     });
     lastBtn->addListener([this] {
         clickSound();
-        levelIndex = levelIndex == 0 ? int(guns.size()) - 1 : levelIndex - 1;
+        levelIndex = lastIndex(levelIndex, int(guns.size()));
         ShowGun(levelIndex);
     });
     returnBtn->addListener([] {

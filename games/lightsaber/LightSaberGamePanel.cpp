@@ -2,6 +2,7 @@
 #include "LightSaberGamePanel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "Log.h"
@@ -12,10 +13,9 @@
 
 namespace {
 
-constexpr float kFullLength = 7;      // the blade's y scale when fully out
-constexpr float kGrowTime = 0.3f;     // seconds to grow out, and to retract
-constexpr double kEnergyTime = 10;    // seconds of lit time a full bar lasts
-constexpr double kEmptyBelow = 1e-6;  // what rounded frame times leave of a bar drained to its end
+constexpr float kFullLength = 7;    // the blade's y scale when fully out
+constexpr float kGrowTime = 0.3f;   // seconds to grow out, and to retract
+constexpr double kEnergyTime = 10;  // seconds of lit time a full bar lasts
 
 void show(pb::Node* n, bool on) {
     if (n) n->setActive(on);
@@ -52,13 +52,15 @@ bool hueColor(float v, pb::Color& out, float& varying) {
 void LightSaberGamePanel::awake() {
     nextBtn->addListener([this] {
         clickSound();
+        // At the ends of the int range a refused number wraps too: no arithmetic overflows.
         const int last = int(saberSprites.size()) - 1;
-        levelIndex = levelIndex == last ? 0 : levelIndex + 1;
+        levelIndex = levelIndex == last || levelIndex == INT_MAX ? 0 : levelIndex + 1;
         ShowSaber(levelIndex);
     });
     lastBtn->addListener([this] {
         clickSound();
-        levelIndex = levelIndex == 0 ? int(saberSprites.size()) - 1 : levelIndex - 1;
+        const int last = int(saberSprites.size()) - 1;
+        levelIndex = levelIndex == 0 || levelIndex == INT_MIN ? last : levelIndex - 1;
         ShowSaber(levelIndex);
     });
     returnBtn->addListener([] {
@@ -90,8 +92,7 @@ void LightSaberGamePanel::awake() {
 void LightSaberGamePanel::Init(int index) {
     PanelBase::Init();
     levelIndex = index;
-    energy->fillAmount = 1;
-    energyLeft_ = 1;
+    refill();
     colorSlider->setValue(0.5f);
     show(colorSlider->node(), false);
     show(saberEffect, false);
@@ -167,8 +168,12 @@ void LightSaberGamePanel::SaberOff() {
 
 void LightSaberGamePanel::GetEnergy() {
     haveEnergy = true;
-    energy->fillAmount = 1;
-    energyLeft_ = 1;
+    refill();
+}
+
+void LightSaberGamePanel::refill() {
+    energy->fillAmount = shownFill_ = 1;
+    energyLeft_.start(kEnergyTime);
 }
 
 void LightSaberGamePanel::colorToggle() {
@@ -231,12 +236,13 @@ void LightSaberGamePanel::update(float dt) {
 }
 
 void LightSaberGamePanel::drainEnergy(float dt) {
-    // Counted in double precision, so that 10 s of frames empty the bar on the frame that
-    // completes them rather than one early or late; a fill set from outside is taken as it is.
-    if (float(energyLeft_) != energy->fillAmount) energyLeft_ = energy->fillAmount;
-    energyLeft_ = std::clamp(energyLeft_ - double(dt) / kEnergyTime, 0.0, 1.0);
-    if (energyLeft_ < kEmptyBelow) energyLeft_ = 0;
-    energy->fillAmount = float(energyLeft_);
+    // Counted on the frame-exact time base, so that 10 s of frames empty the bar on the frame
+    // that completes them rather than one early or late; a fill set from outside is taken up.
+    if (energy->fillAmount != shownFill_)
+        energyLeft_.start(std::clamp(double(energy->fillAmount), 0.0, 1.0) * kEnergyTime);
+    energyLeft_.tick(dt);
+    const double left = energyLeft_.running() ? energyLeft_.left() / kEnergyTime : 0.0;
+    energy->fillAmount = shownFill_ = float(std::clamp(left, 0.0, 1.0));
 }
 
 void LightSaberGamePanel::applySliderColor() {

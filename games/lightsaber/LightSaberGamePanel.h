@@ -10,6 +10,7 @@
 #include "Asset.h"
 #include "AudioSource.h"
 #include "Button.h"
+#include "FrameTime.h"
 #include "Image.h"
 #include "Slider.h"
 #include "SpriteRenderer.h"
@@ -68,5 +69,8 @@ class LightSaberGamePanel : public PanelBase {
     void drainEnergy(float dt);
     void applySliderColor();
 
-    double energyLeft_ = 1;  // the fill as drained in double precision (see drainEnergy)
+    void refill();
+
+    pb::Countdown energyLeft_;  // lit time left, exact to the frame; the energy's fill mirrors it
+    float shownFill_ = 1;       // the fill as last written, to take up one written from outside
 };

@@ -1,4 +1,5 @@
-// Registers the lightsaber simulator's components with the type registry.
+// Registers the lightsaber simulator's components with the type registry, fields in the order
+// they are declared; the references that the code uses unchecked are required.
 #include "LS_MenuItem.h"
 #include "LightSaberGamePanel.h"
 #include "LightSaberMenuPanel.h"
@@ -8,22 +9,26 @@ using namespace pb;
 
 PB_REGISTER_GAME(lightsaber) {
     PB_COMPONENT(LS_MenuItem)
+        .PB_FIELDS(itemBG_Img)
         .PB_REQUIRED(itemBtn)
-        .PB_FIELDS(itemBG_Img, thunderEffect, thisLevelNum, saberImg, saberName, saberWeight,
-                   saberPlace)
+        .PB_FIELDS(thunderEffect, thisLevelNum, saberImg, saberName, saberWeight, saberPlace)
         .PB_OPS(SelectMode, DefaultMode);
 
     PB_COMPONENT(LightSaberMenuPanel, PanelBase)
-        .PB_REQUIRED(returnBtn, enterBtn, saberImg, saberPlace, saberName)
-        .PB_FIELDS(levelIndex, items, saberWeight)
+        .PB_REQUIRED(returnBtn, enterBtn)
+        .PB_FIELDS(levelIndex)
+        .PB_REQUIRED(items, saberImg, saberWeight, saberPlace, saberName)
         .PB_OPS(itemInit);
 
     PB_COMPONENT(LightSaberGamePanel, PanelBase)
+        .PB_FIELDS(levelIndex)
         .PB_REQUIRED(lastBtn, nextBtn, returnBtn, backGroundBtn, BG_ExitBtn, colorBtn, getEnergyBtn,
-                     colorSlider, saberLight, lightColor, energy)
-        .PB_FIELDS(levelIndex, saberImg, BG_Img, saberSprites, lightColorsSliderValue, BG_Sprites,
-                   BG_BtnImg, saberEffect, BG_choosePanel, getEnergyPanel, touchHint, touchAnim,
-                   openSaber, haveEnergy, timeIndex, colorValue, thisSource, saberOpenClip,
-                   saberOnClip, saberCloseClip)
+                     colorSlider)
+        .PB_FIELDS(saberImg)
+        .PB_REQUIRED(BG_Img, saberSprites)
+        .PB_FIELDS(lightColorsSliderValue, BG_Sprites, BG_BtnImg, saberEffect)
+        .PB_REQUIRED(saberLight, lightColor, energy, BG_choosePanel)
+        .PB_FIELDS(getEnergyPanel, touchHint, touchAnim, openSaber, haveEnergy, timeIndex,
+                   colorValue, thisSource, saberOpenClip, saberOnClip, saberCloseClip)
         .PB_OPS(ShowSaber, ChooseLevel, ChooseBG, SaberOn, SaberOff, GetEnergy);
 }

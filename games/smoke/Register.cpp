@@ -29,28 +29,38 @@ PB_REGISTER_GAME(smoke) {
         "SmokeType",
         {{"Circle", 0}, {"Love", 1}, {"Kiss", 2}, {"Bird", 3}, {"Butterfly", 4}, {"Mushroom", 5}});
 
+    // Fields in the order of the classes; the references the layout must set are required.
     PB_COMPONENT(SmokeItem)
+        .PB_FIELDS(levelIndex, isLocked)
         .PB_REQUIRED(lockImg)
-        .PB_FIELDS(levelIndex, isLocked, thisBtn)
+        .PB_FIELDS(thisBtn)
         .PB_OPS(CheckLocked, DisLock);
 
     PB_COMPONENT(SmokeMenuPanel, CoinPanel)
+        .PB_REQUIRED(smokeItems)
+        .PB_FIELDS(nowNeedItem)
         .PB_REQUIRED(homeBtn, disLockPanel, disLockVideoBtn, disLockCoinBtn, disLockExitBtn,
                      getCoinPanel, coinBtn, getCoinVideoBtn, getCoinExitBtn)
-        .PB_FIELDS(smokeItems, nowNeedItem)
         .PB_OPS(OpenDisLoackPanel);
 
     PB_COMPONENT(SmokeGamePanel, CoinPanel)
-        .PB_REQUIRED(returnBtn, getCoinBtn, getCoinExitBtn, getCoinVideoBtn, BG_Btn, backGround,
-                     colorBtn, levelBtn, exitContainBtn, containVideoBtn, containCoinBtn,
-                     containerFill, lungFill, rewardArrow, smokeEffct, mushroomSmoke,
-                     getTypeExitBtn, getTypeVideoBtn, getTypeCoinBtn)
-        .PB_FIELDS(getCoinPanel, BG_Index, bgSprites, colorChangePanel, nowColor, levelSprites,
-                   getContainPanel, containFullTime, containTimeIndex, lungFullTime, lungTimeIndex,
-                   smokeModes, nowType, isSmoking, isBreath, rewardPosDic, rewardFillDic,
-                   rewardIndex, circleSmoke, circleSmoke1, circleSmoke2, loveSmoke, kissSmoke,
-                   birdSmoke, butterflySmoke, nowPlaySmokeAnim, thisSource, xiqiClip, huqiClip,
-                   chokeClip, getTypePanel, needPayType)
+        .PB_REQUIRED(returnBtn, getCoinBtn, getCoinPanel, getCoinExitBtn, getCoinVideoBtn, BG_Btn)
+        .PB_FIELDS(BG_Index)
+        .PB_REQUIRED(backGround, bgSprites, colorBtn, colorChangePanel)
+        .PB_FIELDS(nowColor)
+        .PB_REQUIRED(levelSprites, levelBtn, getContainPanel, exitContainBtn, containVideoBtn,
+                     containCoinBtn, containerFill)
+        .PB_FIELDS(containFullTime, containTimeIndex)
+        .PB_REQUIRED(lungFill)
+        .PB_FIELDS(lungFullTime, lungTimeIndex)
+        .PB_REQUIRED(smokeModes)
+        .PB_FIELDS(nowType, isSmoking, isBreath, rewardPosDic, rewardFillDic, rewardIndex)
+        .PB_REQUIRED(rewardArrow, smokeEffct, circleSmoke, circleSmoke1, circleSmoke2, loveSmoke,
+                     kissSmoke, birdSmoke, butterflySmoke, mushroomSmoke)
+        .PB_FIELDS(nowPlaySmokeAnim, thisSource)
+        .PB_REQUIRED(xiqiClip, huqiClip, chokeClip, getTypePanel, getTypeExitBtn, getTypeVideoBtn,
+                     getTypeCoinBtn)
+        .PB_FIELDS(needPayType)
         .PB_OPS(SmokeOn, SmokeOff, ChangeColor, ChangeType, ReloadRewardIndex, ChangeNowAnimColor);
 
     PB_COMPONENT(SmokeShape)
@@ -59,10 +69,14 @@ PB_REGISTER_GAME(smoke) {
 
     PB_COMPONENT(SmokeModeLocks).PB_FIELDS(lockMarks);
     PB_COMPONENT(SmokeClick).PB_OPS(Click);
-    PB_COMPONENT(SmokeOfferPreview).PB_FIELDS(panel, shapeSprites, image);
+    PB_COMPONENT(SmokeOfferPreview).PB_REQUIRED(panel, shapeSprites).PB_FIELDS(image);
     PB_COMPONENT(SmokeDrawLook)
-        .PB_FIELDS(panel, glow, caption, idleText, drawText, breathText, pressedScale);
+        .PB_REQUIRED(panel)
+        .PB_FIELDS(glow, caption, idleText, drawText, breathText, pressedScale);
     PB_COMPONENT(SmokeEmberGlow)
-        .PB_FIELDS(panel, tips, tints, restAlpha, drawAlpha, flickerRate, image);
-    PB_COMPONENT(SmokeMarkLook).PB_FIELDS(panel, waitColor, readyColor, readyScale, image);
+        .PB_REQUIRED(panel)
+        .PB_FIELDS(tips, tints, restAlpha, drawAlpha, flickerRate, image);
+    PB_COMPONENT(SmokeMarkLook)
+        .PB_REQUIRED(panel)
+        .PB_FIELDS(waitColor, readyColor, readyScale, image);
 }

@@ -203,9 +203,13 @@ void SmokeGamePanel::SmokeOff() {
 
 void SmokeGamePanel::update(float dt) {
     if (isSmoking) {
+        // Counted in exact frame time, so that a draw of N frames fills exactly N frames' worth
+        // and the container runs out in the frame that reaches its time.
         if (containerFill->fillAmount > 0) {
-            containTimeIndex += dt;
-            if (containTimeIndex < containFullTime) {
+            containWatch_.follow(containTimeIndex);
+            containWatch_.add(dt);
+            containTimeIndex = containWatch_.seconds();
+            if (!containWatch_.reached(containFullTime)) {
                 containerFill->fillAmount = (containFullTime - containTimeIndex) / containFullTime;
             } else {
                 containerFill->fillAmount = 0;
@@ -216,8 +220,10 @@ void SmokeGamePanel::update(float dt) {
         }
 
         if (lungFill->fillAmount < 1) {
-            lungTimeIndex += dt;
-            if (lungTimeIndex < lungFullTime) {
+            lungWatch_.follow(lungTimeIndex);
+            lungWatch_.add(dt);
+            lungTimeIndex = lungWatch_.seconds();
+            if (!lungWatch_.reached(lungFullTime)) {
                 lungFill->fillAmount = lungTimeIndex / lungFullTime;
             } else {
                 lungFill->fillAmount = 1;

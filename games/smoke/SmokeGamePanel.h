@@ -11,6 +11,7 @@
 #include "Asset.h"
 #include "AudioSource.h"
 #include "Button.h"
+#include "FrameTime.h"
 #include "Image.h"
 #include "Node.h"
 #include "ParticleEmitter.h"
@@ -92,4 +93,7 @@ class SmokeGamePanel : public CoinPanel {
     pb::Node* shapeNode(SmokeType type) const;
     void play(pb::AudioClip* clip, bool loop);
     void refill();
+
+    // Exact counts behind the two time fields, which stay the fields of record.
+    pb::Stopwatch containWatch_, lungWatch_;
 };

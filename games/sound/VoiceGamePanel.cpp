@@ -5,13 +5,14 @@
 
 #include "Log.h"
 #include "shell/AudioManager.h"
+#include "shell/Choosers.h"
 #include "shell/PanelManager.h"
 
 void VoiceGamePanel::awake() {
     nextBtn->addListener([this] { page(1); });
     lastBtn->addListener([this] { page(-1); });
     returnBtn->addListener([this] {
-        clickSound();
+        choosers::clickSound();
         PanelManager::instance->OpenPanel(PanelType::VoiceMenuPanel);
     });
     voiceBtn1->addListener([this] { selectVoice(1); });
@@ -74,7 +75,7 @@ void VoiceGamePanel::showLevel() {
 }
 
 void VoiceGamePanel::page(int step) {
-    clickSound();
+    choosers::clickSound();
     const int last = int(sprites.size()) - 1;
     if (step > 0)
         levelIndex = levelIndex == last ? 0 : levelIndex + 1;
@@ -87,7 +88,7 @@ void VoiceGamePanel::page(int step) {
 
 void VoiceGamePanel::selectVoice(int k) {
     if (mark(k)->activeSelf()) return;
-    clickSound();
+    choosers::clickSound();
     nowClip = clipList(k)[std::size_t(levelIndex)];
     for (int j = 1; j <= 3; ++j) mark(j)->setActive(j == k);
     voiceIndex = k;
@@ -95,7 +96,7 @@ void VoiceGamePanel::selectVoice(int k) {
 }
 
 void VoiceGamePanel::playToggle() {
-    clickSound();
+    choosers::clickSound();
     if (playing()) {
         if (AudioManager::instance) AudioManager::instance->StopVoice();
         btn4Img->setActive(false);

@@ -1,8 +1,14 @@
-// The preference store's file: round trip, atomic replacement, and an unreadable file moved aside.
+// The preference store's file: round trip, atomic replacement, a file that does not parse moved
+// aside, bad values replaced one by one, unreadable files left alone, and the store's edges
+// (links, directories, two writers).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "Log.h"
 #include "Prefs.h"
@@ -12,12 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 class PrefsFile : public ::testing::Test {
-protected:
+  protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("prankbox-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            fs::temp_directory_path() /
+            ("prankbox-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         Log::clearMemory();
@@ -81,8 +88,8 @@ TEST_F(PrefsFile, AnUnreadableFileIsMovedAsideNeverDeleted) {
     struct Case {
         const char* text;
     };
-    for (Case c : {Case{"{\"voiceSwtich\": 1,"}, Case{"[1, 2]"}, Case{"{\"a\": 1.5}"},
-                   Case{"\xff\xfe garbage"}}) {
+    for (Case c : {Case{"{\"voiceSwtich\": 1,"}, Case{"[1, 2]"}, Case{"\xff\xfe garbage"}, Case{""},
+                   Case{"{\"a\": \"\xff\"}"}}) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         write(c.text);
@@ -100,4 +107,202 @@ TEST_F(PrefsFile, AnUnreadableFileIsMovedAsideNeverDeleted) {
         ASSERT_FALSE(Log::entries().empty());
         EXPECT_EQ(Log::entries().back().level, LogLevel::Error);
     }
+}
+
+namespace {
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+bool logHas(LogLevel level, const std::vector<std::string>& parts) {
+    for (const LogEntry& e : Log::entries()) {
+        if (e.level != level) continue;
+        bool all = true;
+        for (const auto& p : parts) all = all && e.text.find(p) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
+std::vector<fs::path> besides(const fs::path& dir, const std::string& mark) {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(mark) != std::string::npos) out.push_back(e.path());
+    return out;
+}
+}  // namespace
+
+// A file that exists but cannot be read is never written over: the store runs on defaults in
+// memory and says so. (As root a mode-000 file is readable, so that case only runs as a user.)
+TEST_F(PrefsFile, AnUnreadableFileIsNeverOverwritten) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        bool needsUser;
+    };
+    const std::vector<Case> cases = {
+        {"a link to itself", [](const fs::path& f) { fs::create_symlink(f.filename(), f); }, false},
+        {"a directory",
+         [](const fs::path& f) {
+             fs::create_directories(f);
+             std::ofstream(f / "keep") << "x";
+         },
+         false},
+        {"mode 000",
+         [](const fs::path& f) {
+             std::ofstream(f) << "{\"smokeCoinNum\": 42}";
+             fs::permissions(f, fs::perms::none);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsUser && ::geteuid() == 0) continue;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make(file());
+        auto before = fs::symlink_status(file()).type();
+        Log::clearMemory();
+        Prefs& p = Prefs::get();
+        p.open(file());
+        EXPECT_TRUE(p.memoryOnly()) << c.what;
+        EXPECT_TRUE(logHas(LogLevel::Error, {file(), "cannot be read", "defaults in memory"}))
+            << c.what;
+        p.setInt("smokeCoinNum", 0);
+        EXPECT_TRUE(p.flush()) << c.what;
+        EXPECT_EQ(p.getInt("smokeCoinNum"), 0) << "the program runs on, in memory: " << c.what;
+        EXPECT_EQ(fs::symlink_status(file()).type(), before) << c.what;
+        EXPECT_EQ(filesIn(), 1) << "nothing written beside it: " << c.what;
+        fs::permissions(dir, fs::perms::all);
+        std::error_code ec;
+        fs::permissions(file(), fs::perms::owner_all,
+                        fs::perm_options::replace | fs::perm_options::nofollow, ec);
+    }
+}
+
+// Each value is judged on its own: a bad one gives way to its default with a warning naming key
+// and value, out-of-range integers are clamped (never wrapped), and the original file is kept.
+TEST_F(PrefsFile, BadValuesAreReplacedOneByOneAndTheOriginalIsKept) {
+    struct Case {
+        const char* json;  // the value of "smokeCoinNum"
+        bool kept;
+        int value;
+        const char* shown;  // in the warning
+    };
+    const Case cases[] = {
+        {"5.0", false, 0, "5.0"},
+        {"true", false, 0, "true"},
+        {"null", false, 0, "null"},
+        {"[0]", false, 0, "an array"},
+        {"{\"a\": 1}", false, 0, "an object"},
+        {"1e30", false, 0, "1e+30"},
+        {"2147483648", true, 2147483647, "2147483648"},
+        {"99999999999", true, 2147483647, "99999999999"},
+        {"18446744073709551615", true, 2147483647, "18446744073709551615"},
+        {"-2147483649", true, -2147483648, "-2147483649"},
+        {"-99999999999", true, -2147483648, "-99999999999"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::string text =
+            std::string("{\"coinNum\": 42, \"lang\": \"zh\", \"smokeCoinNum\": ") + c.json + "}";
+        write(text);
+        Log::clearMemory();
+        Prefs& p = Prefs::get();
+        p.open(file());
+        EXPECT_EQ(p.getInt("coinNum"), 42) << c.json;
+        EXPECT_EQ(p.getString("lang"), "zh") << c.json;
+        EXPECT_EQ(p.hasKey("smokeCoinNum"), c.kept) << c.json;
+        EXPECT_EQ(p.getInt("smokeCoinNum", 0), c.value) << c.json;
+        EXPECT_TRUE(logHas(LogLevel::Warning, {"\"smokeCoinNum\"", c.shown})) << c.json;
+        auto copies = besides(dir, "prefs.json.original-");
+        ASSERT_EQ(copies.size(), 1u) << c.json;
+        EXPECT_EQ(slurp(copies[0]), text) << c.json;
+        EXPECT_TRUE(logHas(LogLevel::Warning, {copies[0].string()})) << c.json;
+        ASSERT_TRUE(p.flush()) << c.json;
+        p.open(file());
+        EXPECT_EQ(p.getInt("coinNum"), 42) << "the repaired store is written back: " << c.json;
+        EXPECT_EQ(p.getInt("smokeCoinNum", 0), c.value) << c.json;
+        EXPECT_EQ(besides(dir, "prefs.json.original-").size(), 1u) << c.json;
+    }
+}
+
+TEST_F(PrefsFile, AStringReadAsAnIntegerIsReportedOnceWithKeyAndValue) {
+    write("{\"voiceSwtich\": \"yes\"}");
+    Prefs& p = Prefs::get();
+    p.open(file());
+    EXPECT_EQ(p.getInt("voiceSwtich", 1), 1);
+    EXPECT_EQ(p.getInt("voiceSwtich", 1), 1);
+    int warnings = 0;
+    for (const LogEntry& e : Log::entries())
+        warnings += e.level == LogLevel::Warning &&
+                    e.text.find("\"voiceSwtich\"") != std::string::npos &&
+                    e.text.find("\"yes\"") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    p.setInt("voiceSwtich", 0);
+    EXPECT_EQ(p.getInt("voiceSwtich", 1), 0);
+}
+
+// A store reached through a symbolic link is written through it: the link stays a link.
+TEST_F(PrefsFile, ALinkedStoreIsWrittenThroughTheLink) {
+    fs::create_directories(dir / "real");
+    std::ofstream(dir / "real" / "prefs.json") << "{\"coinNum\": 3}";
+    fs::create_symlink("real/prefs.json", file());
+    Prefs& p = Prefs::get();
+    p.open(file());
+    EXPECT_EQ(p.getInt("coinNum"), 3);
+    p.setInt("coinNum", 4);
+    ASSERT_TRUE(p.flush());
+    EXPECT_TRUE(fs::is_symlink(file()));
+    p.open(file());
+    EXPECT_EQ(p.getInt("coinNum"), 4);
+    EXPECT_EQ(int(std::distance(fs::directory_iterator(dir / "real"), {})), 1);
+}
+
+// A failing write names the file that failed, not only the store.
+TEST_F(PrefsFile, AFailedWriteNamesTheFileThatFailed) {
+    Prefs& p = Prefs::get();
+    p.open(file());
+    fs::create_directories(file());  // something took the store's place after it was opened
+    p.setInt("a", 1);
+    EXPECT_FALSE(p.flush());
+    EXPECT_TRUE(logHas(LogLevel::Error,
+                       {"renaming " + file() + ".tmp-", "to " + file(), "Is a directory"}));
+    EXPECT_EQ(filesIn(), 1) << "no temporary file left behind";
+}
+
+// Two programs on one store never write into each other's temporary file.
+TEST_F(PrefsFile, TwoInstancesOnOneStoreBothWrite) {
+    Prefs a, b;
+    a.open(file());
+    b.open(file());
+    std::atomic<int> failures{0};
+    auto writer = [&](Prefs& p, const char* key) {
+        for (int i = 0; i < 150; ++i) {
+            p.setInt(key, i);
+            p.setString("pad", std::string(2000, 'x'));
+            failures += !p.flush();
+        }
+    };
+    std::thread ta(writer, std::ref(a), "a"), tb(writer, std::ref(b), "b");
+    ta.join();
+    tb.join();
+    EXPECT_EQ(failures.load(), 0);
+    Prefs c;
+    c.open(file());
+    EXPECT_TRUE(c.hasKey("a") || c.hasKey("b"));
+    EXPECT_EQ(filesIn(), 1);
+}
+
+// A write killed half-way leaves its temporary file; an old one is taken away at the next open,
+// a fresh one (another instance may be writing it) is left alone.
+TEST_F(PrefsFile, StaleTemporaryFilesAreRemovedFreshOnesKept) {
+    const fs::path stale = file() + ".tmp-AbC123", fresh = file() + ".tmp-XyZ789",
+                   other = dir / "notes.tmp-AbC123";
+    for (const auto& p : {stale, fresh, other}) std::ofstream(p) << "{\"half";
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::last_write_time(other, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    Prefs::get().open(file());
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(other));
 }

@@ -71,6 +71,14 @@ TEST_F(LayoutErrorsTest, EachProblemIsReportedWhereItIsWritten) {
                   "\"#RRGGBBAA\", got \"#GG0000\""},
         {"unknown enumeration name", thingWith(R"("mood": "Sad")"),
          kField + "/mood: \"Sad\" is not a Mood (one of: Calm, Angry, 测试)"},
+        {"enumeration number out of range", thingWith(R"("mood": 99)"),
+         kField + "/mood: 99 is not a Mood number (one of: Calm = 0, Angry = 1, 测试 = 2)"},
+        {"negative enumeration number", thingWith(R"("mood": -1)"),
+         kField + "/mood: -1 is not a Mood number (one of: Calm = 0, Angry = 1, 测试 = 2)"},
+        {"huge enumeration number", thingWith(R"("mood": 4294967296)"),
+         kField + "/mood: 4294967296 is not a Mood number (one of: Calm = 0, Angry = 1, 测试 = 2)"},
+        {"enumeration key number out of range", thingWith(R"("byMood": {"7": 1.5})"),
+         kField + "/byMood/7: 7 is not a Mood number (one of: Calm = 0, Angry = 1, 测试 = 2)"},
         {"list element of the wrong shape", thingWith(R"("numbers": [1, true])"),
          kField + "/numbers/1: expected an integer, got true"},
         {"unknown struct member", thingWith(R"("route": [{"at": [0, 0], "speed": 1}])"),
@@ -106,6 +114,9 @@ TEST_F(LayoutErrorsTest, EachProblemIsReportedWhereItIsWritten) {
         {"argument naming no enumeration value",
          thingWith(R"("onHit": [{"target": "#thing", "op": "SetMood", "arg": "Sad"}])"),
          kField + "/onHit/0/arg: \"Sad\" is not a Mood (one of: Calm, Angry, 测试)"},
+        {"argument number naming no enumeration value",
+         thingWith(R"("onHit": [{"target": "#thing", "op": "SetMood", "arg": 99}])"),
+         kField + "/onHit/0/arg: 99 is not a Mood number (one of: Calm = 0, Angry = 1, 测试 = 2)"},
         {"parameterless handler, operation needs one",
          thingWith(R"("onHit": [{"target": "#thing", "op": "Add"}])"),
          kField + "/onHit/0/op: LayoutTestThing.Add needs an argument: give \"arg\""},
@@ -209,6 +220,26 @@ TEST_F(LayoutErrorsTest, EachProblemIsReportedWhereItIsWritten) {
         EXPECT_EQ(problems(c.json),
                   c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
     }
+}
+
+// Nodes nested past the limit are one error at the first node too deep, not a stack overflow.
+TEST_F(LayoutErrorsTest, NodesNestedTooDeepAreAnError) {
+    for (int depth : {101, 10000}) {
+        std::string json = R"({"root": )";
+        for (int i = 0; i < depth; ++i) json += R"({"name": "n", "children": [)";
+        for (int i = 0; i < depth; ++i) json += "]}";
+        json += "}";
+        std::string ptr = "/root";
+        for (int i = 0; i < 100; ++i) ptr += "/children/0";
+        EXPECT_EQ(problems(json), std::vector<std::string>{"stages/broken.json: " + ptr +
+                                                           ": nested too deep (limit 100)"})
+            << depth;
+    }
+    std::string ok = R"({"root": )";
+    for (int i = 0; i < 100; ++i) ok += R"({"name": "n", "children": [)";
+    for (int i = 0; i < 100; ++i) ok += "]}";
+    ok += "}";
+    EXPECT_TRUE(problems(ok).empty()) << "a hundred levels still load";
 }
 
 // A play panel whose layout sets nothing stops at load with every reference it needs named,

@@ -917,3 +917,22 @@ TEST_F(ScenarioDriver, MasterVolume) {
 }
 
 }  // namespace
+
+// The log and the one-shot list keep only their latest entries outside scenarios; a scenario file
+// still sees every line and one-shot of its own run.
+TEST_F(ScenarioDriver, AFileSeesItsWholeLogPastTheMemoryBound) {
+    const std::size_t n = pb::Log::kDefaultMemoryLimit + 50;
+    const std::size_t shots = pb::Audio::kDefaultOneShotLimit + 50;
+    std::string body;
+    for (std::size_t i = 0; i < n; ++i) body += "call ScnProbe#0.Hit\n";
+    for (std::size_t i = 0; i < shots; ++i) body += "call ScnProbe#0.Beep\n";
+    body += "frame\n";
+    body += "expect log-count \"hit\" " + std::to_string(n) + "\n";
+    body += "expect oneshot-count ScnProbe#0.clip " + std::to_string(shots) + "\n";
+    FileReport r = run(body);
+    EXPECT_TRUE(r.passed()) << dump(r);
+    pb::Log::setMemoryLimit(pb::Log::kDefaultMemoryLimit);
+    pb::Audio::setOneShotLimit(pb::Audio::kDefaultOneShotLimit);
+    EXPECT_EQ(pb::Log::entries().size(), pb::Log::kDefaultMemoryLimit);
+    EXPECT_EQ(pb::Audio::oneShots().size(), pb::Audio::kDefaultOneShotLimit);
+}
