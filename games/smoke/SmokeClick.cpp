@@ -1,6 +1,6 @@
 // Plays the shared click sound.
 #include "SmokeClick.h"
 
-#include "shell/AudioManager.h"
+#include "shell/Choosers.h"
 
 void SmokeClick::Click() { clickSound(); }

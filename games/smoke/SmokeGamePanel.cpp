@@ -165,7 +165,7 @@ void SmokeGamePanel::Init(int index) {
         for (int i = 0; i < 5; ++i) rewardFillDic[i] = kRewardMarks[i].fill;
     ReloadRewardIndex();
 
-    thisSource->setVolume(GameManager::instance->voiceSwtich ? 1.f : 0.f);
+    choosers::setVolumeFromSwitch(thisSource);
 
     isSmoking = false;
     show(getTypePanel, false);

@@ -3,7 +3,7 @@
 
 #include "Prefs.h"
 #include "SmokeMenuPanel.h"
-#include "shell/AudioManager.h"
+#include "shell/Choosers.h"
 #include "shell/PanelManager.h"
 
 void SmokeItem::CheckLocked() {

@@ -3,7 +3,7 @@
 
 #include "SmokeItem.h"
 #include "host/Constant.h"
-#include "shell/AudioManager.h"
+#include "shell/Choosers.h"
 #include "shell/GameManager.h"
 #include "shell/PanelManager.h"
 
