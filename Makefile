@@ -8,7 +8,7 @@ FUZZ_BUILD ?= build-fuzz
 HEADLESS    = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 
 .PHONY: all deps build build-run build-asan build-fuzz run install test test-fast bench shots clean format \
-        monkey fuzz killdrill
+        monkey fuzz killdrill web web-deps test-web
 
 # `make monkey 100000` (or N=100000), `make fuzz 60` (or FUZZ_SECONDS=60), `make killdrill 500`
 # (or KILLS=500): a bare number after the target is its size.
@@ -61,6 +61,8 @@ test: build build-asan
 	    ctest --output-on-failure -j $(JOBS)
 	@if sh tools/fuzz/have-libfuzzer; then $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=8; \
 	else echo "test: no clang with libFuzzer here, the fuzz targets are skipped (make fuzz installs it)"; fi
+	@if sh tools/web/have-toolchain; then $(MAKE) --no-print-directory test-web; \
+	else echo "test: no web toolchain here, the web test is skipped (tools/install-deps web installs it)"; fi
 
 test-fast: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -115,3 +117,29 @@ format:
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# The web page: build-web/index.html, .js, .wasm and .data. The libraries it links are built once
+# from Debian's sources into $(WEB_DEPS) (about 8 minutes the first time).
+WEB_BUILD ?= build-web
+WEB_DEPS  ?= build-web-deps
+WEB_ENV    = NODE_PATH=/usr/share/nodejs
+
+web-deps:
+	@sh tools/install-deps web
+	@JOBS=$(JOBS) sh tools/web/build-deps.sh $(WEB_DEPS)
+
+web: deps web-deps
+	@cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target sounds
+	@JOBS=$(JOBS) sh tools/web/encode-sounds.sh $(BUILD)/generated $(WEB_BUILD)/generated
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
+	    -DPRANKBOX_WEB_DEPS=$(abspath $(WEB_DEPS))/prefix \
+	    -DPRANKBOX_WEB_SOUNDS=$(abspath $(WEB_BUILD))/generated >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target prankbox
+	@sh tools/web/page-size.sh $(WEB_BUILD)
+
+# The page in headless Chromium, served on 127.0.0.1; screenshots in $(WEB_BUILD)/shots.
+test-web: web
+	@cd tests/web && if [ ! -d node_modules/playwright-core ]; then \
+	    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error; fi
+	@node tests/web/web-test.mjs $(WEB_BUILD) $(WEB_BUILD)/shots

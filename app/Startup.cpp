@@ -34,7 +34,11 @@ std::pair<std::string, std::string> dataRoots() {
         std::error_code ec;
         return fs::is_regular_file(dir / "layout" / "stages" / "main.json", ec);
     };
-    if (const char* d = std::getenv("PRANKBOX_DATA"); d && *d) {
+    const char* d = std::getenv("PRANKBOX_DATA");
+#ifdef __EMSCRIPTEN__
+    if (!d || !*d) d = "/data";  // the page's preloaded data
+#endif
+    if (d && *d) {
         if (!holdsLayout(d))
             fmt::print(stderr, "prankbox: PRANKBOX_DATA={} holds no layout/stages/main.json\n", d);
         return {(fs::path(d) / "layout").string(), (fs::path(d) / "generated").string()};
@@ -60,6 +64,11 @@ void initRuntime(bool headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+#ifdef __EMSCRIPTEN__
+    // No fontconfig in a browser: the page carries its own faces.
+    setenv("PRANKBOX_FONT", "/data/fonts/regular.otf", 0);
+    setenv("PRANKBOX_FONT_BOLD", "/data/fonts/bold.otf", 0);
+#endif
     if (!Audio::init(headless)) fmt::print(stderr, "prankbox: no audio device, running silent\n");
     Vibration::init(headless);
     auto [layout, generated] = dataRoots();

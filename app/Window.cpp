@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <iostream>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <sys/stat.h>
+#endif
 
 #include "Asset.h"
 #include "Engine.h"
@@ -81,6 +85,7 @@ void setIcon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
+#ifndef __EMSCRIPTEN__
 // The display's refresh rate, 60 Hz when it does not say.
 int refreshRate(SDL_Window* window) {
     SDL_DisplayMode mode{};
@@ -89,40 +94,46 @@ int refreshRate(SDL_Window* window) {
         return mode.refresh_rate;
     return 60;
 }
+#endif
 
-}  // namespace
+// The window's life in three parts, so that the desktop's own loop and the browser's frame
+// callback share one frame body.
+class WindowLoop {
+  public:
+    explicit WindowLoop(const WindowOptions& o) : o_(o) {}
 
-int runWindow(const WindowOptions& o) {
-    initRuntime(false);
-    Renderer renderer;
-    if (!renderer.openWindow(o.width, o.height, "Prankbox")) return kNoWindow;
-    setIcon(renderer.window());
-    Prefs::get().open(o.prefsPath.empty() ? Prefs::defaultPath() : o.prefsPath);
+    // Opens the window and the first stage; false with the exit status in status().
+    bool start() {
+        initRuntime(false);
+        if (!renderer_.openWindow(o_.width, o_.height, "Prankbox")) {
+            status_ = kNoWindow;
+            return false;
+        }
+        setIcon(renderer_.window());
+        prefsPath_ = o_.prefsPath.empty() ? Prefs::defaultPath() : o_.prefsPath;
+        Prefs::get().open(prefsPath_);
 
-    // A frame that looks like the one on screen is not drawn again: an idle menu costs little.
-    renderer.setSkipUnchanged(true);
-    Engine& engine = Engine::get();
-    ScreenMapper map{renderer.window(), renderer.sdl()};
-    engine.setScreenSize(map.outputSize());
-    if (!loadFirstStage(o.stage, std::cerr)) return 1;
+        // A frame that looks like the one on screen is not drawn again: an idle menu costs little.
+        renderer_.setSkipUnchanged(true);
+        map_ = {renderer_.window(), renderer_.sdl()};
+        engine_.setScreenSize(map_.outputSize());
+        if (!loadFirstStage(o_.stage, std::cerr)) {
+            status_ = 1;
+            return false;
+        }
+        previous_ = std::chrono::steady_clock::now();
+        return true;
+    }
 
-    Input& in = engine.input;
-    bool mouseHeld = false;
-    bool fingerHeld = false;
-    SDL_FingerID finger = 0;
-    bool firstFrame = true;
-    auto previous = std::chrono::steady_clock::now();
-    // Frames are paced to the display even where the driver ignores vsync (Xvfb, some laptops),
-    // so an idle menu does not spin a core.
-    const auto framePeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(1.0 / refreshRate(renderer.window())));
-    auto nextFrame = previous;
-
-    for (;;) {
+    // Handles the waiting events, runs and draws one frame; false when the program should end.
+    // waitInBackground: block on events while in the background (the browser cannot block).
+    bool frame(bool waitInBackground) {
+        Input& in = engine_.input;
         SDL_Event ev;
         bool closed = false;
         // In the background nothing is drawn and nothing runs: wait for the next event.
-        while (Platform::inBackground() ? SDL_WaitEvent(&ev) : SDL_PollEvent(&ev)) {
+        while (waitInBackground && Platform::inBackground() ? SDL_WaitEvent(&ev)
+                                                            : SDL_PollEvent(&ev)) {
             switch (ev.type) {
                 case SDL_QUIT:
                     closed = true;
@@ -132,57 +143,57 @@ int runWindow(const WindowOptions& o) {
                     break;
                 case SDL_APP_DIDENTERFOREGROUND:
                     Platform::enterForeground();
-                    renderer.invalidate();
+                    renderer_.invalidate();
                     // The time away is not a frame's time.
-                    previous = nextFrame = std::chrono::steady_clock::now();
+                    previous_ = nextFrame = std::chrono::steady_clock::now();
                     break;
                 case SDL_WINDOWEVENT:
                     // The window system may have lost what was shown: draw the next frame anew.
-                    renderer.invalidate();
+                    renderer_.invalidate();
                     if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        glm::vec2 out = map.outputSize();
-                        renderer.resized(int(out.x), int(out.y));
-                        engine.setScreenSize(out);
+                        glm::vec2 out = map_.outputSize();
+                        renderer_.resized(int(out.x), int(out.y));
+                        engine_.setScreenSize(out);
                     }
                     break;
                 // Touch arrives as finger events; the mouse events SDL makes from it are skipped.
                 case SDL_MOUSEBUTTONDOWN:
                     if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT)
                         break;
-                    if (!fingerHeld) {
-                        in.press(map.fromWindow(ev.button.x, ev.button.y));
-                        mouseHeld = true;
+                    if (!fingerHeld_) {
+                        in.press(map_.fromWindow(ev.button.x, ev.button.y));
+                        mouseHeld_ = true;
                     }
                     break;
                 case SDL_MOUSEMOTION:
-                    if (ev.motion.which != SDL_TOUCH_MOUSEID && mouseHeld)
-                        in.move(map.fromWindow(ev.motion.x, ev.motion.y));
+                    if (ev.motion.which != SDL_TOUCH_MOUSEID && mouseHeld_)
+                        in.move(map_.fromWindow(ev.motion.x, ev.motion.y));
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT)
                         break;
-                    if (mouseHeld) {
-                        in.move(map.fromWindow(ev.button.x, ev.button.y));
+                    if (mouseHeld_) {
+                        in.move(map_.fromWindow(ev.button.x, ev.button.y));
                         in.release();
-                        mouseHeld = false;
+                        mouseHeld_ = false;
                     }
                     break;
                 case SDL_FINGERDOWN:
-                    if (!fingerHeld && !mouseHeld) {
-                        finger = ev.tfinger.fingerId;
-                        fingerHeld = true;
-                        in.press(map.fromTouch(ev.tfinger.x, ev.tfinger.y));
+                    if (!fingerHeld_ && !mouseHeld_) {
+                        finger_ = ev.tfinger.fingerId;
+                        fingerHeld_ = true;
+                        in.press(map_.fromTouch(ev.tfinger.x, ev.tfinger.y));
                     }
                     break;
                 case SDL_FINGERMOTION:
-                    if (fingerHeld && ev.tfinger.fingerId == finger)
-                        in.move(map.fromTouch(ev.tfinger.x, ev.tfinger.y));
+                    if (fingerHeld_ && ev.tfinger.fingerId == finger_)
+                        in.move(map_.fromTouch(ev.tfinger.x, ev.tfinger.y));
                     break;
                 case SDL_FINGERUP:
-                    if (fingerHeld && ev.tfinger.fingerId == finger) {
-                        in.move(map.fromTouch(ev.tfinger.x, ev.tfinger.y));
+                    if (fingerHeld_ && ev.tfinger.fingerId == finger_) {
+                        in.move(map_.fromTouch(ev.tfinger.x, ev.tfinger.y));
                         in.release();
-                        fingerHeld = false;
+                        fingerHeld_ = false;
                     }
                     break;
                 case SDL_KEYDOWN: {
@@ -195,38 +206,120 @@ int runWindow(const WindowOptions& o) {
             }
             if (closed || (Platform::inBackground() && ev.type == SDL_QUIT)) break;
         }
-        if (closed) break;
+        if (closed) return false;
 
         auto now = std::chrono::steady_clock::now();
-        float dt = std::min(std::chrono::duration<float>(now - previous).count(), 1.f / 3.f);
-        previous = now;
+        float dt = std::min(std::chrono::duration<float>(now - previous_).count(), 1.f / 3.f);
+        previous_ = now;
         try {
-            engine.frame(dt);
+            engine_.frame(dt);
         } catch (const LayoutErrors& e) {
             for (const auto& line : e.lines) std::cerr << line << "\n";
-            return 1;
+            status_ = 1;
+            return false;
         }
         in.endFrame();
-        renderer.draw(engine.stage());
-        if (firstFrame) {
-            firstFrame = false;
+        renderer_.draw(engine_.stage());
+        if (firstFrame_) {
+            firstFrame_ = false;
             auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now() - o.processStart)
+                          std::chrono::steady_clock::now() - o_.processStart)
                           .count();
             fmt::print(stderr, "prankbox: first frame on screen {} ms after start\n", ms);
         }
-        if (Platform::quitRequested()) break;
-
-        nextFrame += framePeriod;
-        const auto now2 = std::chrono::steady_clock::now();
-        if (nextFrame < now2 - framePeriod)
-            nextFrame = now2;  // fell behind: do not race to catch up
-        std::this_thread::sleep_until(nextFrame);
+        return !Platform::quitRequested();
     }
+
     // Closing with tweens, routines and sounds running: the stage goes while the window and the
     // audio device are still there.
-    engine.shutdown();
+    int finish() {
+        engine_.shutdown();
+        return status_;
+    }
+
+    int status() const { return status_; }
+    SDL_Window* window() const { return renderer_.window(); }
+    const std::string& prefsPath() const { return prefsPath_; }
+
+    // When the next frame is due on the desktop; the desktop loop paces by it.
+    std::chrono::steady_clock::time_point nextFrame;
+
+  private:
+    const WindowOptions o_;  // a copy: on the web the loop outlives main()
+    Renderer renderer_;
+    Engine& engine_ = Engine::get();
+    ScreenMapper map_{nullptr, nullptr};
+    std::string prefsPath_;
+    int status_ = 0;
+    bool mouseHeld_ = false;
+    bool fingerHeld_ = false;
+    SDL_FingerID finger_ = 0;
+    bool firstFrame_ = true;
+    std::chrono::steady_clock::time_point previous_;
+};
+
+#ifdef __EMSCRIPTEN__
+// The preference file as it was after the last copy to IndexedDB.
+struct FileLook {
+    bool exists = false;
+    ino_t inode = 0;
+    off_t size = 0;
+    time_t changed = 0;
+    bool operator==(const FileLook&) const = default;
+};
+
+FileLook lookAt(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return {};
+    return {true, st.st_ino, st.st_size, st.st_mtime};
+}
+
+// The browser calls this once per display frame. The preference store lives in memory over
+// IndexedDB: after a frame that wrote it, the page copies it out (a reload finds it).
+void webFrame(void* arg) {
+    auto* loop = static_cast<WindowLoop*>(arg);
+    static FileLook saved = lookAt(loop->prefsPath());
+    const bool going = loop->frame(false);
+    if (FileLook now = lookAt(loop->prefsPath()); !(now == saved)) {
+        saved = now;
+        EM_ASM(if (Module.savePreferences) Module.savePreferences(););
+    }
+    if (!going) {
+        emscripten_cancel_main_loop();
+        const int status = loop->finish();
+        fmt::print(stderr, "prankbox: finished ({})\n", status);
+        EM_ASM(if (Module.onFinished) Module.onFinished(););
+    }
+}
+#endif
+
+}  // namespace
+
+int runWindow(const WindowOptions& o) {
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: main() never returns (the call below leaves it by unwinding)
+    // and the loop lives on, so it is never freed.
+    auto* loop = new WindowLoop(o);
+    if (!loop->start()) return loop->status();
+    emscripten_set_main_loop_arg(webFrame, loop, 0, true);
     return 0;
+#else
+    WindowLoop loop(o);
+    if (!loop.start()) return loop.status();
+    // Frames are paced to the display even where the driver ignores vsync (Xvfb, some laptops),
+    // so an idle menu does not spin a core.
+    const auto framePeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / refreshRate(loop.window())));
+    loop.nextFrame = std::chrono::steady_clock::now();
+    while (loop.frame(true)) {
+        loop.nextFrame += framePeriod;
+        const auto now = std::chrono::steady_clock::now();
+        if (loop.nextFrame < now - framePeriod)
+            loop.nextFrame = now;  // fell behind: do not race to catch up
+        std::this_thread::sleep_until(loop.nextFrame);
+    }
+    return loop.finish();
+#endif
 }
 
 }  // namespace pb::app

@@ -16,6 +16,9 @@ namespace {
 const auto kProcessStart = std::chrono::steady_clock::now();
 
 bool haveDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && std::string(driver) != "dummy" && std::string(driver) != "offscreen") return true;
     if (driver) return false;

@@ -3,8 +3,8 @@
 # tools/web/build-deps.sh, OpenAL from emscripten itself; the header-only libraries are Debian's.
 set(PRANKBOX_WEB_DEPS ${CMAKE_SOURCE_DIR}/build-web-deps/prefix CACHE PATH
     "Where tools/web/build-deps.sh installed the web libraries")
-set(PRANKBOX_WEB_SOUNDS ${CMAKE_SOURCE_DIR}/build/generated CACHE PATH
-    "The generated sounds (a desktop build's generated/ folder)")
+set(PRANKBOX_WEB_SOUNDS ${CMAKE_BINARY_DIR}/generated CACHE PATH
+    "The generated sounds as tools/web/encode-sounds.sh leaves them")
 set(PRANKBOX_WEB_HEADERS /usr/include CACHE PATH "Where Debian's header-only libraries are")
 
 foreach(lib SDL2 SDL2_image SDL2_ttf harfbuzz freetype)
@@ -14,14 +14,14 @@ foreach(lib SDL2 SDL2_image SDL2_ttf harfbuzz freetype)
 endforeach()
 
 # Exceptions are off by default in emscripten: catch blocks would be ignored.
-add_compile_options(-fexceptions -include ${CMAKE_SOURCE_DIR}/tools/web/compat/charconv_float.h)
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine -include ${CMAKE_SOURCE_DIR}/tools/web/compat/charconv_float.h)
 add_link_options(-fexceptions)
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/tools/web/compat)
 
 # Only the header-only libraries' own folders, not all of the host's /usr/include.
 set(web_headers ${CMAKE_BINARY_DIR}/web-headers)
 file(MAKE_DIRECTORY ${web_headers})
-foreach(dir nlohmann fmt CLI glm)
+foreach(dir nlohmann fmt CLI glm stb)
   if(NOT EXISTS ${web_headers}/${dir})
     file(CREATE_LINK ${PRANKBOX_WEB_HEADERS}/${dir} ${web_headers}/${dir} SYMBOLIC)
   endif()
@@ -47,7 +47,7 @@ add_library(glm::glm INTERFACE IMPORTED)
 target_include_directories(glm::glm SYSTEM INTERFACE ${web_headers})
 
 # The page: index.html from the shell, index.js, index.wasm and index.data holding the layout,
-# the generated sounds and the cut-down fonts at /data, where the program looks first.
+# the generated sounds (in Vorbis) and the cut-down fonts at /data, where the program looks first.
 function(prankbox_web_page target)
   set(fonts ${CMAKE_BINARY_DIR}/fonts)
   file(GLOB_RECURSE texts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/layout/*.json
@@ -68,7 +68,7 @@ function(prankbox_web_page target)
   set(shell ${CMAKE_SOURCE_DIR}/tools/web/shell.html)
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-    LINK_DEPENDS "${shell};${fonts}/regular.otf;${fonts}/bold.otf;${data}")
+    LINK_DEPENDS "${shell};${fonts}/regular.otf;${fonts}/bold.otf;${PRANKBOX_WEB_SOUNDS}/.stamp;${data}")
   target_compile_definitions(${target} PRIVATE PRANKBOX_WEB=1)
   target_link_options(${target} PRIVATE
     --shell-file ${shell} -sMINIFY_HTML=0
@@ -77,7 +77,7 @@ function(prankbox_web_page target)
     -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ENV,callMain,addRunDependency,removeRunDependency]
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/layout@/data/layout"
     "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/layout/sounds"
-    "SHELL:--preload-file ${PRANKBOX_WEB_SOUNDS}@/data/generated"
+    "SHELL:--preload-file ${PRANKBOX_WEB_SOUNDS}/sounds@/data/generated/sounds"
     "SHELL:--preload-file ${fonts}/regular.otf@/data/fonts/regular.otf"
     "SHELL:--preload-file ${fonts}/bold.otf@/data/fonts/bold.otf")
 endfunction()

@@ -746,8 +746,14 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
         Log::error(std::string("no video: ") + SDL_GetError());
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas; its pixels follow the screen's density, so text stays sharp.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+    const Uint32 flags = SDL_WINDOW_RESIZABLE;
+#endif
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, SDL_WINDOW_RESIZABLE);
+                               height, flags);
     if (!window_) {
         Log::error(std::string("cannot open a window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

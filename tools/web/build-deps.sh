@@ -20,13 +20,13 @@ now() { date +%s; }
 # apt-get source PACKAGE into SRC, once; prints the unpacked folder.
 fetch() {
   pkg=$1
-  dir=$(find "$SRC" -maxdepth 1 -type d -name "$2-*" | head -n 1)
+  dir=$(find "$SRC" -maxdepth 1 -type d -name "$2-[0-9]*" | head -n 1)
   if [ -z "$dir" ]; then
     (cd "$SRC" && apt-get source -q "$pkg" >&2) || {
       echo "build-deps: apt-get source $pkg failed; tools/install-deps web adds the deb-src entry" >&2
       exit 1
     }
-    dir=$(find "$SRC" -maxdepth 1 -type d -name "$2-*" | head -n 1)
+    dir=$(find "$SRC" -maxdepth 1 -type d -name "$2-[0-9]*" | head -n 1)
   fi
   echo "$dir"
 }
