@@ -133,14 +133,13 @@ bool Run::deliverHost(const HostMessage& m) {
     }
     if (found) {
         if (auto* c = dynamic_cast<Component*>(r.object())) {
-            const ComponentType* t = c->componentType();
-            if (t && t->op(m.operation, 0)) {
-                t->call(c, m.operation, {});
-                delivery.ok = true;
-                return true;
-            }
-            delivery.why = fmt::format("{} has no operation {} without arguments",
-                                       describeObject(c), m.operation);
+            // Through the engine's one call of host operations, as a delivery by name is.
+            delivery.ok = Engine::callHostOperation(c, m.operation, &why);
+            delivery.why = why;
+            if (delivery.ok) return true;
+            if (!c->componentType() || !c->componentType()->op(m.operation, 0))
+                delivery.why = fmt::format("{} has no operation {} without arguments",
+                                           describeObject(c), m.operation);
         } else if (Node* n = dynamic_cast<Node*>(r.object())) {
             delivery.ok = Engine::callOnFirstComponent(n, m.operation, &why);
             delivery.why = why;

@@ -4,6 +4,7 @@
 #include "BombItem.h"
 #include "BoomGamePanel.h"
 #include "BoomMenuPanel.h"
+#include "FrameWarmer.h"
 #include "Reflect.h"
 
 using namespace pb;
@@ -26,6 +27,8 @@ PB_REGISTER_GAME(bomb) {
         .PB_FIELDS(clockType, timeText, addBtn, deleteBtn, startBtn, pointerPos, startRotZ, ruler,
                    hitUI, startTime, cutDownClip, pointerRotClip, audioSource)
         .PB_OPS(Init, StartDown, TimeOut, HitUI, ReturnDis, ReturnAngle, getAngle);
+
+    PB_COMPONENT(FrameWarmer).PB_REQUIRED(gamePanel, anim).PB_FIELDS(interval);
 
     PB_COMPONENT(BlastEffect).PB_FIELDS(flash, flashTime, shakeTime, shakeAmplitude, tapHint);
 }

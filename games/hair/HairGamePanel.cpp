@@ -3,15 +3,10 @@
 #include "games/hair/HairGamePanel.h"
 
 #include "shell/AudioManager.h"
+#include "shell/Choosers.h"
 #include "shell/GameManager.h"
 #include "shell/PanelManager.h"
 #include "shell/ShakePulse.h"
-
-namespace {
-void clickSound() {
-    if (AudioManager::instance) AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
-}
-}  // namespace
 
 void HairGamePanel::Init() {
     PanelBase::Init();
@@ -22,7 +17,7 @@ void HairGamePanel::Init() {
 
 void HairGamePanel::awake() {
     returnBtn->addListener([] {
-        clickSound();
+        choosers::clickSound();
         PanelManager::instance->OpenPanel(PanelType::HairMenuPanel);
     });
     clipperOff->addListener([this] { switchOn(); });
@@ -30,7 +25,7 @@ void HairGamePanel::awake() {
 }
 
 void HairGamePanel::switchOn() {
-    clickSound();
+    choosers::clickSound();
     clipperOff->node()->setActive(false);
     clipperOn->node()->setActive(true);
     if (AudioManager::instance) AudioManager::instance->PlayVoiceByClip(clipperVoice, true);
@@ -41,7 +36,7 @@ void HairGamePanel::switchOn() {
 }
 
 void HairGamePanel::switchOff() {
-    clickSound();
+    choosers::clickSound();
     clipperOff->node()->setActive(true);
     clipperOn->node()->setActive(false);
     if (AudioManager::instance) AudioManager::instance->StopVoice();

@@ -1,6 +1,6 @@
 // Plays the shared click sound.
 #include "SmokeClick.h"
 
-#include "shell/AudioManager.h"
+#include "shell/Choosers.h"
 
-void SmokeClick::Click() { AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false); }
+void SmokeClick::Click() { choosers::clickSound(); }

@@ -14,13 +14,11 @@
 #include "Tween.h"
 #include "host/Constant.h"
 #include "shell/AudioManager.h"
+#include "shell/Choosers.h"
 #include "shell/GameManager.h"
 #include "shell/PanelManager.h"
 
 namespace {
-
-const pb::Color kSelected = pb::Color::rgba8(255, 235, 4, 255);
-const pb::Color kUnselected{1, 1, 1, 1};
 
 constexpr int kVideoCoins = 500;
 constexpr int kExhaleCoins = 25;
@@ -35,7 +33,7 @@ constexpr struct {
     {151, 26.5f, 0, 0.61f}, {176, -10, 0, 0.46f},
 };
 
-void click() { AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false); }
+void click() { choosers::clickSound(); }
 
 void show(pb::Node* n, bool on) {
     if (n) n->setActive(on);
@@ -169,7 +167,7 @@ void SmokeGamePanel::Init(int index) {
         for (int i = 0; i < 5; ++i) rewardFillDic[i] = kRewardMarks[i].fill;
     ReloadRewardIndex();
 
-    thisSource->setVolume(GameManager::instance->voiceSwtich ? 1.f : 0.f);
+    choosers::setVolumeFromSwitch(thisSource);
 
     isSmoking = false;
     show(getTypePanel, false);
@@ -307,9 +305,9 @@ void SmokeGamePanel::ChangeType(int typeIndex) {
     const SmokeType type = SmokeType(typeIndex);
     if (pb::Prefs::get().getInt(smokeTypeKey(type), 0) != 0) {
         nowType = type;
-        for (pb::Image* img : smokeModes) img->color = kUnselected;
+        for (pb::Image* img : smokeModes) choosers::tint(img, false);
         if (typeIndex < int(smokeModes.size()))
-            smokeModes[std::size_t(typeIndex)]->color = kSelected;
+            choosers::tint(smokeModes[std::size_t(typeIndex)], true);
     } else {
         needPayType = type;
         show(getTypePanel, true);

@@ -3,7 +3,7 @@
 
 #include "Prefs.h"
 #include "SmokeMenuPanel.h"
-#include "shell/AudioManager.h"
+#include "shell/Choosers.h"
 #include "shell/PanelManager.h"
 
 void SmokeItem::CheckLocked() {
@@ -22,7 +22,7 @@ void SmokeItem::start() {
     thisBtn = getComponent<pb::Button>();
     if (!thisBtn) return;
     thisBtn->addListener([this] {
-        AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
+        choosers::clickSound();
         PanelManager* pm = PanelManager::instance;
         if (isLocked) {
             // The chooser is reached through the panel manager, not through a link of the item.

@@ -3,7 +3,7 @@
 
 #include "SmokeItem.h"
 #include "host/Constant.h"
-#include "shell/AudioManager.h"
+#include "shell/Choosers.h"
 #include "shell/GameManager.h"
 #include "shell/PanelManager.h"
 
@@ -12,7 +12,7 @@ namespace {
 constexpr int kUnlockPrice = 400;
 constexpr int kVideoCoins = 500;
 
-void click() { AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false); }
+void click() { choosers::clickSound(); }
 
 }  // namespace
 

@@ -5,13 +5,14 @@
 
 #include "Log.h"
 #include "shell/AudioManager.h"
+#include "shell/Choosers.h"
 #include "shell/PanelManager.h"
 
 void VoiceGamePanel::awake() {
     nextBtn->addListener([this] { page(1); });
     lastBtn->addListener([this] { page(-1); });
     returnBtn->addListener([this] {
-        clickSound();
+        choosers::clickSound();
         PanelManager::instance->OpenPanel(PanelType::VoiceMenuPanel);
     });
     voiceBtn1->addListener([this] { selectVoice(1); });
@@ -67,10 +68,6 @@ void VoiceGamePanel::iconUp() {
     btn4Img->setActive(false);
 }
 
-void VoiceGamePanel::clickSound() {
-    if (AudioManager::instance) AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
-}
-
 void VoiceGamePanel::showLevel() {
     const auto i = std::size_t(levelIndex);
     levelImg->sprite = sprites[i];
@@ -78,7 +75,7 @@ void VoiceGamePanel::showLevel() {
 }
 
 void VoiceGamePanel::page(int step) {
-    clickSound();
+    choosers::clickSound();
     const int last = int(sprites.size()) - 1;
     if (step > 0)
         levelIndex = levelIndex == last ? 0 : levelIndex + 1;
@@ -91,7 +88,7 @@ void VoiceGamePanel::page(int step) {
 
 void VoiceGamePanel::selectVoice(int k) {
     if (mark(k)->activeSelf()) return;
-    clickSound();
+    choosers::clickSound();
     nowClip = clipList(k)[std::size_t(levelIndex)];
     for (int j = 1; j <= 3; ++j) mark(j)->setActive(j == k);
     voiceIndex = k;
@@ -99,7 +96,7 @@ void VoiceGamePanel::selectVoice(int k) {
 }
 
 void VoiceGamePanel::playToggle() {
-    clickSound();
+    choosers::clickSound();
     if (playing()) {
         if (AudioManager::instance) AudioManager::instance->StopVoice();
         btn4Img->setActive(false);

@@ -50,7 +50,6 @@ class VoiceGamePanel : public PanelBase {
     void onDisable() override;
 
   private:
-    void clickSound();
     void showLevel();
     void page(int step);
     void selectVoice(int k);

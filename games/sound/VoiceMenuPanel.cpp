@@ -1,24 +1,18 @@
 // Entries call JumpGame with their sound's index; the home button goes back to the main menu.
 #include "games/sound/VoiceMenuPanel.h"
 
-#include "shell/AudioManager.h"
+#include "shell/Choosers.h"
 #include "shell/PanelManager.h"
-
-namespace {
-void clickSound() {
-    if (AudioManager::instance) AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
-}
-}  // namespace
 
 void VoiceMenuPanel::awake() {
     if (homeBtn)
         homeBtn->addListener([] {
-            clickSound();
+            choosers::clickSound();
             PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
         });
 }
 
 void VoiceMenuPanel::JumpGame(int index) {
-    clickSound();
+    choosers::clickSound();
     PanelManager::instance->OpenPanel(PanelType::VoiceGamePanel, index);
 }
