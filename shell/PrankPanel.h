@@ -56,7 +56,6 @@ class PrankPanel : public PanelBase {
     virtual void hidePrank() = 0;
     virtual PanelType returnPanel() const = 0;
 
-    static void clickSound();
     void setFadeAlpha(float alpha);
     // Where the tap that armed the trigger landed, in the tap target's own units from its centre.
     glm::vec2 tapPoint() const { return tapPoint_; }
