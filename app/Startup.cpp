@@ -15,6 +15,9 @@
 #include "Reflect.h"
 #include "Vibration.h"
 #include "app/Registration.h"
+#ifdef __ANDROID__
+#include "host/jni/AndroidHost.h"
+#endif
 
 namespace pb::app {
 
@@ -65,6 +68,9 @@ void initRuntime(bool headless) {
     registerAllTypes();
     installStageBuilder();
     installHostDelivery();
+#ifdef __ANDROID__
+    installAndroidHost();
+#endif
 }
 
 void installHostDelivery() {

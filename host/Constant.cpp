@@ -1,12 +1,21 @@
 // Bridge operations follow one guard: log line; test answer in test mode; off-Android answer when
-// not on Android; otherwise the host method.
+// not on Android; otherwise the host method. A host answer is used only when it is of the kind
+// asked for and not empty; anything else is logged and the test answer stands in, so a broken
+// host never leaves a field half set.
 #include "host/Constant.h"
 
+#include <exception>
 #include <optional>
 
 #include "Log.h"
 
+using Kind = pb::TypeInfo::Kind;
+
 Constant* Constant::instance = nullptr;
+
+namespace {
+const char* trueFalse(bool b) { return b ? "True" : "False"; }
+}  // namespace
 
 Constant::~Constant() {
     if (instance == this) instance = nullptr;
@@ -30,7 +39,41 @@ void Constant::callHost(const std::string& method, const std::vector<pb::Value>&
         pb::Log::warning("没有宿主活动：" + method);
         return;
     }
-    jo->call(method, args, std::nullopt);
+    try {
+        jo->call(method, args, std::nullopt);
+    } catch (const std::exception& e) {
+        pb::Log::warning("宿主调用失败：" + method + "：" + e.what());
+    }
+}
+
+std::optional<pb::Value> Constant::askHost(const std::string& method, Kind kind) {
+    pb::HostActivity* jo = getAndroidJo();
+    if (!jo) {
+        pb::Log::warning("没有宿主活动：" + method);
+        return std::nullopt;
+    }
+    pb::Value v;
+    try {
+        v = jo->call(method, {}, kind);
+    } catch (const std::exception& e) {
+        pb::Log::warning("宿主调用失败，改用默认回答：" + method + "：" + e.what());
+        return std::nullopt;
+    }
+    if (v.isNone()) {
+        pb::Log::warning("宿主调用失败，改用默认回答：" + method);
+        return std::nullopt;
+    }
+    const bool fits = (kind == Kind::Int && v.is<int>()) || (kind == Kind::Bool && v.is<bool>()) ||
+                      (kind == Kind::String && v.is<std::string>());
+    if (!fits) {
+        pb::Log::warning("宿主回答无法使用，改用默认回答：" + method + " " + v.describe());
+        return std::nullopt;
+    }
+    if (kind == Kind::String && v.as<std::string>().empty()) {
+        pb::Log::warning("宿主回答为空：" + method);
+        return std::nullopt;
+    }
+    return v;
 }
 
 void Constant::androidJni(const std::string& method) { callHost(method, {}); }
@@ -57,4 +100,122 @@ void Constant::runRewardEvent() {
     const std::vector<pb::Callback> handlers = rewardEvent;
     for (const pb::Callback& h : handlers)
         if (h) h();
+}
+
+// ---- queries ----------------------------------------------------------------------------------
+
+int Constant::getStatus() {
+    pb::Log::log("getStatus" + std::to_string(nStatus));
+    if (isTest) return 0;
+    if (!hostReachable()) return nStatus;
+    auto v = askHost("getStatus", Kind::Int);
+    if (!v) return 0;
+    return nStatus = v->as<int>();
+}
+
+bool Constant::getAdProj() {
+    pb::Log::log(std::string("getAdProj") + trueFalse(bAdProj));
+    if (isTest) return false;
+    if (!hostReachable()) return bAdProj;
+    auto v = askHost("getAdProj", Kind::Bool);
+    if (!v) return false;
+    return bAdProj = v->as<bool>();
+}
+
+bool Constant::getReward() {
+    pb::Log::log(std::string("getReward：") + trueFalse(bReward));
+    if (isTest) return false;
+    if (!hostReachable()) return bReward;
+    auto v = askHost("getReward", Kind::Bool);
+    if (!v) return false;
+    return bReward = v->as<bool>();
+}
+
+std::string Constant::getChannel() {
+    pb::Log::log("getChannel：" + sChannel);
+    if (isTest) return "none";
+    if (!hostReachable()) return sChannel;
+    auto v = askHost("getChannel", Kind::String);
+    if (!v) return "none";
+    return sChannel = v->as<std::string>();
+}
+
+std::string Constant::getRuanZhu() {
+    pb::Log::log("getRuanZhu");
+    if (isTest) return "";
+    if (!hostReachable()) return "Quorvel";
+    auto v = askHost("getRuanZhu", Kind::String);
+    return v ? v->as<std::string>() : "";
+}
+
+std::string Constant::getSoftware() {
+    pb::Log::log("getSoftware");
+    if (isTest) return "";
+    if (!hostReachable()) return "";
+    auto v = askHost("getSoftware", Kind::String);
+    return v ? v->as<std::string>() : "";
+}
+
+int Constant::getAge() {
+    pb::Log::log("getAge：" + std::to_string(nAge));
+    if (isTest) return 18;
+    if (!hostReachable()) return nAge;
+    auto v = askHost("getAge", Kind::Int);
+    if (!v) return 18;
+    return nAge = v->as<int>();
+}
+
+int Constant::getPlan() {
+    pb::Log::log("getPlan" + std::to_string(nPlan));
+    if (isTest) return 0;
+    if (!hostReachable()) return nPlan;
+    auto v = askHost("getPlan", Kind::Int);
+    if (!v) return 0;
+    return nPlan = v->as<int>();
+}
+
+// ---- commands ---------------------------------------------------------------------------------
+
+void Constant::moreGame() {
+    pb::Log::log("moreGame");
+    if (!hostReachable()) return;
+    androidJni("moreGame");
+}
+
+void Constant::clickYS() {
+    if (isTest) return;
+    pb::Log::log("clickYS");
+    if (!hostReachable()) return;
+    androidJni("clickYS");
+}
+
+void Constant::clickKF() {
+    if (isTest) return;
+    pb::Log::log("clickKF");
+    if (!hostReachable()) return;
+    callHost("openDialog", {pb::Value("客服邮箱"), pb::Value(kefuEmail)});
+}
+
+void Constant::exit() {
+    pb::Log::log("exit");
+    if (isTest) {
+        pb::Platform::quit();
+        return;
+    }
+    if (!hostReachable()) return;
+    androidJni("exit");
+}
+
+void Constant::showTip(std::string s) {
+    if (isTest) return;
+    pb::Log::log("showTip：" + s);
+    if (!hostReachable()) return;
+    callHost("showTip", {pb::Value(s)});
+}
+
+void Constant::wuchu() {
+    if (isTest) return;
+    pb::Log::log("wuchu");
+    if (!hostReachable()) return;
+    androidJni("wuchu");
 }

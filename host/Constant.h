@@ -3,6 +3,7 @@
 // answers locally, so the whole program runs without a host.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,36 @@ class Constant : public pb::Component {
     std::string sChannel = "xiaomi";
     int nAge = 8;
     std::vector<pb::Callback> rewardEvent;  // the success handler of the latest video request
+    // Shown by the host's dialog when the customer-service button is pressed.
+    std::string kefuEmail = "service@prankbox.app";
 
     // State notification (1 main menu, 3, 4, 5 other panel, 6; see the callers).
     void changeState(int num);
     // Asks for a rewarded video; only this callback runs on the next success report. In test mode
     // and off Android it runs at once.
     void openVideo(pb::Callback callback);
+
+    // Queries. Each logs the value cached before the call; on Android the host's answer is
+    // cached (except the two notice texts). An answer that cannot be used is logged and the
+    // test-mode answer is given instead, with the cache left as it was.
+    int getStatus();
+    bool getAdProj();
+    bool getReward();
+    std::string getChannel();
+    std::string getRuanZhu();
+    std::string getSoftware();
+    int getAge();
+    int getPlan();
+
+    // Commands.
+    void moreGame();
+    void clickYS();
+    void clickKF();
+    void exit();
+    void showTip(std::string s);
+    void wuchu();
+    void openNativeIcon() {}
+    void closeNativeIcon() {}
 
     // The host activity, asked afresh on every call; nullptr when the platform has none.
     pb::HostActivity* getAndroidJo();
@@ -44,4 +69,6 @@ class Constant : public pb::Component {
     // True when the host is to be called: not in test mode, and running on Android.
     bool hostReachable() const;
     void callHost(const std::string& method, const std::vector<pb::Value>& args);
+    // The host's answer of that kind, or nothing (logged) when it cannot be used.
+    std::optional<pb::Value> askHost(const std::string& method, pb::TypeInfo::Kind kind);
 };

@@ -38,7 +38,10 @@ void Engine::setStage(std::unique_ptr<Node> root, const std::string& stageName) 
     }
     if (stage_) {
         stage_->deactivateSubtree();
-        for (auto& t : routines_) t->cancelled = true;
+        // Routines of kept nodes go on (a prompt loop started on one stage runs on the next);
+        // every other routine ends with its stage.
+        for (auto& t : routines_)
+            if (!ownedBySurvivor(*t)) t->cancelled = true;
         destroyPending();
     }
     stage_.reset();
@@ -58,6 +61,13 @@ void Engine::setStage(std::unique_ptr<Node> root, const std::string& stageName) 
                 std::find(survivors_.begin(), survivors_.end(), c.get()) != survivors_.end();
             if (!survivor) c->activateSubtree();
         }
+}
+
+bool Engine::ownedBySurvivor(const RoutineTask& t) const {
+    if (!t.owner || !t.owner->node()) return false;
+    const Node* n = t.owner->node();
+    while (n->parent()) n = n->parent();
+    return std::find(survivors_.begin(), survivors_.end(), n) != survivors_.end();
 }
 
 void Engine::loadStageNow(const std::string& stageName) {

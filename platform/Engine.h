@@ -50,6 +50,8 @@ class Engine {
     void keepAcrossStages(Node* n);
     // Class-wide start-up hooks: run once, after the first stage has loaded.
     void addStartupHook(std::function<void()> hook) { startupHooks_.push_back(std::move(hook)); }
+    // The next first stage loads without the hooks (a run picked up after start-up; tests).
+    void skipStartupHooks() { startupDone_ = true; }
 
     // ---- time
     void frame(float dt);
@@ -105,6 +107,8 @@ class Engine {
     void runRoutines();
     void destroyPending();
     bool deliver(const HostMessage& m);
+    // True when the routine's component sits in a subtree kept across stage loads.
+    bool ownedBySurvivor(const RoutineTask& t) const;
 
     std::unique_ptr<Node> stage_;
     std::string stageName_;

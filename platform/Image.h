@@ -11,7 +11,7 @@ namespace pb {
 enum class FillMethod { None, Horizontal, Vertical, Radial };
 
 class Image : public Component {
-public:
+  public:
     Picture* sprite = nullptr;
     Picture* overrideSprite = nullptr;  // drawn instead of sprite when set
     Color color;
@@ -20,6 +20,12 @@ public:
     bool fillFromEnd = false;  // fill from the right / top / counter-clockwise
     bool raycastTarget = true;
     bool preserveAspect = false;
+    // A picture with depth: drawn as `layers` copies spread over `thickness` along its own z,
+    // the inner ones tinted by sideTint, far to near, so a turned model shows a solid edge
+    // instead of a sliver (and its far face from behind). 0: flat.
+    float thickness = 0;
+    int layers = 8;
+    Color sideTint{0.32f, 0.33f, 0.38f, 1};
 
     Picture* shownSprite() const { return overrideSprite ? overrideSprite : sprite; }
     float alpha() const { return color.a; }

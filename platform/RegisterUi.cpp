@@ -4,6 +4,7 @@
 
 #include "Button.h"
 #include "Canvas.h"
+#include "DepthOrder.h"
 #include "EventTrigger.h"
 #include "Image.h"
 #include "Reflect.h"
@@ -28,7 +29,7 @@ void registerUiTypes() {
 
     PB_COMPONENT(Image)
         .PB_FIELDS(sprite, overrideSprite, color, fillMethod, fillAmount, fillFromEnd,
-                   raycastTarget, preserveAspect)
+                   raycastTarget, preserveAspect, thickness, layers, sideTint)
         .property<float>(
             "alpha", [](Image& i) { return i.color.a; }, [](Image& i, float a) { i.color.a = a; })
         .property<float>(
@@ -58,6 +59,8 @@ void registerUiTypes() {
         .property<bool>("dragging", [](ScrollContent& s) { return s.dragging; });
 
     PB_COMPONENT(EventTrigger).PB_FIELDS(onPress, onRelease, pressedScale);
+
+    PB_COMPONENT(DepthOrder);
 }
 
 }  // namespace pb

@@ -25,6 +25,7 @@
 #include "Button.h"
 #include "Canvas.h"
 #include "Component.h"
+#include "DepthOrder.h"
 #include "DrawFill.h"
 #include "DrawSupport.h"
 #include "EventSystem.h"
@@ -497,8 +498,38 @@ struct DrawState {
 
     // ---- components
 
-    void drawImage(const Image& img, const Node& n, const Affine& a) {
-        SDL_Color c = toSdl(img.color);
+    // A picture with thickness: its copies along its own z, far to near, the faces in the
+    // picture's own colour and the inner layers darkened; half way through, an edge strip (the
+    // picture squeezed to the thickness and turned a quarter about y), which is what shows when
+    // the model is seen edge-on.
+    void drawSolid(const Image& img, const Node& n, const glm::mat4& world, float view) {
+        const int layers = std::max(img.layers, 2);
+        const bool frontFacesViewer = world[2].z >= 0;
+        for (int i = 0; i < layers; ++i) {
+            if (i == layers / 2) drawEdge(img, n, world, view);
+            const int k = frontFacesViewer ? i : layers - 1 - i;
+            const float dz = (float(k) / float(layers - 1) - 0.5f) * img.thickness;
+            const glm::mat4 m = glm::translate(world, glm::vec3(0.f, 0.f, dz));
+            const bool face = k == 0 || k == layers - 1;
+            drawImage(img, n, makeAffine(m, view, height), face ? nullptr : &img.sideTint);
+        }
+    }
+
+    void drawEdge(const Image& img, const Node& n, const glm::mat4& world, float view) {
+        const glm::vec2 size = n.rectSize();
+        if (!(size.x > 0)) return;
+        const float cx = n.rectMin().x + size.x * 0.5f;
+        glm::mat4 m = glm::translate(world, glm::vec3(cx, 0.f, 0.f));
+        m = glm::rotate(m, glm::radians(90.f), glm::vec3(0.f, 1.f, 0.f));
+        m = glm::scale(m, glm::vec3(img.thickness / size.x, 1.f, 1.f));
+        m = glm::translate(m, glm::vec3(-cx, 0.f, 0.f));
+        drawImage(img, n, makeAffine(m, view, height), &img.sideTint);
+    }
+
+    void drawImage(const Image& img, const Node& n, const Affine& a, const Color* tint = nullptr) {
+        Color col = img.color;
+        if (tint) col = {col.r * tint->r, col.g * tint->g, col.b * tint->b, col.a * tint->a};
+        SDL_Color c = toSdl(col);
         if (c.a == 0) return;
         glm::vec2 mn = n.rectMin(), size = n.rectSize();
         if (!(size.x > 0 && size.y > 0)) return;
@@ -666,7 +697,9 @@ struct DrawState {
                 haveAffine = true;
                 return a;
             };
-            if (auto* img = dynamic_cast<Image*>(c))
+            if (auto* img = dynamic_cast<Image*>(c); img && img->thickness > 0)
+                drawSolid(*img, n, world, view);
+            else if (img)
                 drawImage(*img, n, affine());
             else if (auto* txt = dynamic_cast<Text*>(c))
                 drawText(*txt, n, affine());
@@ -675,7 +708,9 @@ struct DrawState {
             else if (auto* pe = dynamic_cast<ParticleEmitter*>(c))
                 drawParticles(*pe, affine());
         }
-        for (int i = 0, e = n.childCount(); i < e; ++i) walk(*n.child(i), world, view, inCanvas);
+        const bool reversed = world[2].z < 0 && n.getComponent<DepthOrder>();
+        for (int i = 0, e = n.childCount(); i < e; ++i)
+            walk(*n.child(reversed ? e - 1 - i : i), world, view, inCanvas);
     }
 };
 

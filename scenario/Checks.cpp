@@ -9,6 +9,7 @@
 
 #include "Asset.h"
 #include "AudioSource.h"
+#include "Engine.h"
 #include "Image.h"
 #include "Log.h"
 #include "Platform.h"
@@ -133,6 +134,15 @@ Check checkQuit(Run&, Cursor&, const std::string&) {
                 bool q = Platform::quitRequested();
                 return outcome(q, "the application to quit",
                                q ? "quit requested" : "no quit requested");
+            }};
+}
+
+Check checkStage(Run&, Cursor& c, const std::string&) {
+    std::string name = c.text("a stage name");
+    std::string what = "stage " + name + " loaded";
+    return {what, [name, what] {
+                const std::string& now = Engine::get().stageName();
+                return outcome(now == name, what, "stage " + now);
             }};
 }
 
@@ -626,6 +636,7 @@ const std::vector<CheckKind>& checkKinds() {
         {"oneshot-count", "oneshot-count CLIPREF N", checkOneShot},
         {"no-oneshot", "no-oneshot CLIPREF", checkOneShot},
         {"quit", "quit", checkQuit},
+        {"stage", "stage NAME", checkStage},
         {"call", "call REF.OPERATION [ARG...] VALUE [~TOLERANCE]", checkCall},
         {"vibration", "vibration N", checkVibration},
         {"no-vibration", "no-vibration", checkVibration},

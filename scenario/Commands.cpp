@@ -281,6 +281,14 @@ void startLine(Run& run, const Line& line, Cursor& c) {
     run.startRun(line, stage);
 }
 
+// As the program starts: the start-up hook passes through the notice stage.
+void bootLine(Run& run, const Line& line, Cursor& c) {
+    std::string stage = c.done() ? run.options().firstStage : c.text("a stage name");
+    c.end();
+    if (run.started()) throw LineError{"boot before the run starts", "the run has started"};
+    run.startRun(line, stage, true);
+}
+
 // ---- time -----------------------------------------------------------------------------------
 
 double seconds(Cursor& c, const Line& line) {
@@ -590,6 +598,7 @@ const std::vector<Command>& commands() {
         {"host-missing", true, "host-missing METHOD", hostMissingLine},
         {"host-throws", true, "host-throws METHOD", hostThrowsLine},
         {"start", true, "start [STAGE]", startLine},
+        {"boot", true, "boot [STAGE]", bootLine},
         // Time
         {"frame", false, "frame [N]", frameLine},
         {"wait", false, "wait SECONDS", waitLine},

@@ -100,7 +100,9 @@ class Run {
     void fail(const Line& l, std::string expected, std::string seen);
 
     bool started() const { return started_; }
-    void startRun(const Line& line, const std::string& stage);
+    // `boot` starts as the program does (the start-up hook moves on to the notice stage); a
+    // plain start is the run as it stands after the notice, on the stage it names.
+    void startRun(const Line& line, const std::string& stage, bool boot = false);
 
     // One frame of the fixed frame time; a stage that cannot load ends the file.
     void frame(const Line& line);

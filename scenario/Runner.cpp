@@ -94,8 +94,9 @@ void Run::runLine(Line& line) {
     }
 }
 
-void Run::startRun(const Line& line, const std::string& stage) {
+void Run::startRun(const Line& line, const std::string& stage, bool boot) {
     started_ = true;
+    if (!boot) Engine::get().skipStartupHooks();
     applyHostPlatform();
     Engine::get().setScreenSize(screen);
     try {

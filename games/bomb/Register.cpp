@@ -4,6 +4,7 @@
 #include "BombItem.h"
 #include "BoomGamePanel.h"
 #include "BoomMenuPanel.h"
+#include "CountdownBlink.h"
 #include "FrameWarmer.h"
 #include "Reflect.h"
 
@@ -27,6 +28,8 @@ PB_REGISTER_GAME(bomb) {
         .PB_FIELDS(clockType, timeText, addBtn, deleteBtn, startBtn, pointerPos, startRotZ, ruler,
                    hitUI, startTime, cutDownClip, pointerRotClip, audioSource)
         .PB_OPS(Init, StartDown, TimeOut, HitUI, ReturnDis, ReturnAngle, getAngle);
+
+    PB_COMPONENT(CountdownBlink).PB_REQUIRED(gamePanel, lamp).PB_FIELDS(onPart, restAlpha);
 
     PB_COMPONENT(FrameWarmer).PB_REQUIRED(gamePanel, anim).PB_FIELDS(interval);
 

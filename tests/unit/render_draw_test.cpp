@@ -9,6 +9,7 @@
 
 #include "Asset.h"
 #include "Canvas.h"
+#include "DepthOrder.h"
 #include "Engine.h"
 #include "Fonts.h"
 #include "Image.h"
@@ -190,6 +191,37 @@ TEST_F(DrawTest, RotationAboutYIsForeshortened) {
     expectColor(atCanvas(13, 0), {0, 0, 0});
     expectColor(atCanvas(0, 30), {255, 255, 0});
     expectColor(atCanvas(10, 20), {0, 0, 0});
+}
+
+// A picture with thickness seen edge-on is a solid band as wide as it is thick, its inner layers
+// darkened; a flat one is nothing but a sliver. Turned round, the face nearest the viewer is the
+// back one, and a DepthOrder parent draws its children last to first so the far one stays behind.
+TEST_F(DrawTest, ThickPicturesShowAnEdgeAndTheirFarSide) {
+    Node* flat = box({-16, 0}, {20, 20}, {1, 1, 1, 1});
+    flat->setLocalEuler({0, 90, 0});
+    Node* solid = box({16, 0}, {20, 20}, {1, 1, 1, 1});
+    solid->getComponent<Image>()->thickness = 12;
+    solid->getComponent<Image>()->layers = 13;
+    solid->getComponent<Image>()->sideTint = {0.5f, 0.5f, 0.5f, 1};
+    solid->setLocalEuler({0, 90, 0});
+    draw();
+    expectColor(atCanvas(-12, 0), {0, 0, 0});
+    expectColor(atCanvas(-20, 0), {0, 0, 0});
+    for (float x : {12.f, 14.f, 18.f}) expectColor(atCanvas(x, 0), {128, 128, 128}, 8);
+    expectColor(atCanvas(25, 0), {0, 0, 0});
+
+    root = std::make_unique<Node>("root");
+    canvasNode = root->createChild("Canvas");
+    canvasNode->addComponent<Canvas>()->referenceSize = {64, 64};
+    Node* model = canvasNode->createChild("model");
+    model->addComponent<DepthOrder>();
+    box({0, 0}, {40, 40}, {1, 0, 0, 1}, model);  // drawn first: behind when facing the viewer
+    box({0, 0}, {20, 20}, {0, 0, 1, 1}, model);
+    draw();
+    expectColor(atCanvas(0, 0), {0, 0, 255});
+    model->setLocalEuler({0, 180, 0});
+    draw();
+    expectColor(atCanvas(0, 0), {255, 0, 0});
 }
 
 TEST_F(DrawTest, PicturesStretchToTheirRectangle) {
