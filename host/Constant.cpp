@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "Log.h"
+#include "SingleInstance.h"
 
 using Kind = pb::TypeInfo::Kind;
 
@@ -17,14 +18,12 @@ namespace {
 const char* trueFalse(bool b) { return b ? "True" : "False"; }
 }  // namespace
 
-Constant::~Constant() {
-    if (instance == this) instance = nullptr;
-}
+Constant::~Constant() { pb::releaseInstance(instance, this); }
 
 void Constant::awake() {
     pb::Log::log("Constant Start");
     // A later bridge does not replace a live one.
-    if (!instance) instance = this;
+    pb::claimInstance(instance, this, pb::InstancePolicy::FirstStaysLaterLives);
 }
 
 bool Constant::hostReachable() const {

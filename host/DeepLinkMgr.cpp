@@ -5,21 +5,16 @@
 #include "Canvas.h"
 #include "Engine.h"
 #include "Log.h"
+#include "SingleInstance.h"
 #include "host/ClickRewardPanel.h"
 
 DeepLinkMgr* DeepLinkMgr::instance = nullptr;
 
-DeepLinkMgr::~DeepLinkMgr() {
-    if (instance == this) instance = nullptr;
-}
+DeepLinkMgr::~DeepLinkMgr() { pb::releaseInstance(instance, this); }
 
 void DeepLinkMgr::awake() {
-    if (instance && instance != this) {
-        // A later stage's twin: the kept manager and its panels stay.
-        node()->destroy();
-        return;
-    }
-    instance = this;
+    // A later stage's twin goes: the kept manager and its panels stay.
+    if (!pb::claimInstance(instance, this, pb::InstancePolicy::FirstStays)) return;
     pb::Engine::get().keepAcrossStages(node());
 }
 

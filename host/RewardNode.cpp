@@ -7,20 +7,15 @@
 #include "Input.h"
 #include "Log.h"
 #include "Prefs.h"
+#include "SingleInstance.h"
 #include "host/Constant.h"
 
 RewardNode* RewardNode::live_ = nullptr;
 
-RewardNode::~RewardNode() {
-    if (live_ == this) live_ = nullptr;
-}
+RewardNode::~RewardNode() { pb::releaseInstance(live_, this); }
 
 void RewardNode::awake() {
-    if (live_ && live_ != this) {
-        node()->destroy();
-        return;
-    }
-    live_ = this;
+    if (!pb::claimInstance(live_, this, pb::InstancePolicy::FirstStays)) return;
     pb::Engine::get().keepAcrossStages(node());
 }
 

@@ -12,13 +12,7 @@
 #include "shell/AudioManager.h"
 #include "shell/PanelManager.h"
 
-namespace {
-
-void click() {
-    if (AudioManager::instance) AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void MainMenuPanel::Init() {
     PanelBase::Init();
@@ -74,7 +68,7 @@ pb::Routine MainMenuPanel::WaitTimeJump(GameType type, pb::Button* btn) {
 
 void MainMenuPanel::start() {
     settingBtn->addListener([this] {
-        click();
+        clickSound();
         settingPanel->setActive(true);
         if (Constant::instance) Constant::instance->changeState(4);
     });
@@ -84,12 +78,12 @@ void MainMenuPanel::start() {
         pb::Button* b = games[i];
         if (!b) continue;
         b->addListener([this, b, i] {
-            click();
+            clickSound();
             startWaitTimeJump(GameType(i), b);
         });
     }
     settingConfrimBtn->addListener([this] {
-        click();
+        clickSound();
         settingPanel->setActive(false);
     });
 

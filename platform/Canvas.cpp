@@ -50,6 +50,14 @@ Canvas* Canvas::main() {
     return stage ? firstShownCanvas(*stage) : nullptr;
 }
 
+void Canvas::fitAll(Node& n, glm::vec2 screen) {
+    if (auto* c = n.getComponent<Canvas>()) {
+        c->fitToScreen(screen);
+        return;
+    }
+    for (int i = 0, e = n.childCount(); i < e; ++i) fitAll(*n.child(i), screen);
+}
+
 void Canvas::awake() { fitToScreen(Engine::get().screenSize()); }
 
 }  // namespace pb

@@ -16,6 +16,9 @@ class Canvas : public Component {
 
     // Lays the canvas node over the screen; called by the engine before events and drawing.
     void fitToScreen(glm::vec2 screenPixels);
+    // Fits every root canvas under root (the first canvas down each branch; nested canvases
+    // follow their root): the engine each frame, the renderer before drawing, a screen change.
+    static void fitAll(Node& root, glm::vec2 screenPixels);
     float scaleFactor() const { return scale_; }  // screen pixels per canvas unit
     // Screen pixels per world unit: how the renderer turns world positions into pixels.
     float pixelsPerWorldUnit() const { return scale_ / units(); }

@@ -61,15 +61,7 @@ void Component::startRoutine(Routine r) {
     RoutineTask* raw = task.get();
     Engine::get().addRoutine(std::move(task));
     // Run up to the first wait now; the engine drops the task if it finished.
-    raw->running = true;
-    raw->leaf.resume();
-    raw->running = false;
-    while (raw->leaf.done() && raw->leaf.promise().continuation && !raw->cancelled) {
-        raw->leaf = raw->leaf.promise().continuation;
-        raw->running = true;
-        raw->leaf.resume();
-        raw->running = false;
-    }
+    raw->resume();
 }
 
 void Component::stopAllRoutines() { Engine::get().stopRoutines(this); }

@@ -25,17 +25,8 @@ Engine& Engine::get() {
 void Engine::setStage(std::unique_ptr<Node> root, const std::string& stageName) {
     // Survivors leave the old stage without their hooks running: they stay shown throughout.
     std::vector<std::unique_ptr<Node>> kept;
-    for (Node* n : survivors_) {
-        if (!n->parent()) continue;
-        auto& sib = n->parent_->children_;
-        for (auto it = sib.begin(); it != sib.end(); ++it)
-            if (it->get() == n) {
-                kept.push_back(std::move(*it));
-                sib.erase(it);
-                break;
-            }
-        n->parent_ = nullptr;
-    }
+    for (Node* n : survivors_)
+        if (auto self = n->takeFromParent()) kept.push_back(std::move(self));
     if (stage_) {
         stage_->deactivateSubtree();
         // Routines of kept nodes go on (a prompt loop started on one stage runs on the next);
@@ -97,8 +88,7 @@ void Engine::frame(float dt) {
 
     deliverHostMessages();
     if (stage_) {
-        for (auto& c : stage_->children_)
-            if (auto* canvas = c->getComponent<Canvas>()) canvas->fitToScreen(screen_);
+        Canvas::fitAll(*stage_, screen_);
         EventSystem::get().process();
     }
     runStarts();
@@ -173,14 +163,7 @@ void Engine::runRoutines() {
         if (!ready || t->cancelled) continue;
         w = RoutineWait{};
         w.frame = frameCount_;
-        t->running = true;
-        t->leaf.resume();
-        // A finished child hands control back to the routine that awaited it.
-        while (!t->cancelled && t->leaf.done() && t->leaf.promise().continuation) {
-            t->leaf = t->leaf.promise().continuation;
-            t->leaf.resume();
-        }
-        t->running = false;
+        t->resume();
     }
     std::erase_if(routines_, [](const std::unique_ptr<RoutineTask>& t) {
         return !t->running && (t->cancelled || !t->top || t->top.done());
@@ -208,16 +191,7 @@ void Engine::destroyPending() {
         Node* n = toDestroy_.back();
         toDestroy_.pop_back();
         std::erase(survivors_, n);
-        if (n->parent_) {
-            auto& sib = n->parent_->children_;
-            for (auto it = sib.begin(); it != sib.end(); ++it)
-                if (it->get() == n) {
-                    std::unique_ptr<Node> dead = std::move(*it);
-                    sib.erase(it);
-                    dead.reset();
-                    break;
-                }
-        }
+        n->takeFromParent().reset();
     }
 }
 
@@ -263,11 +237,20 @@ Node* Engine::findNodeByName(Node* root, std::string_view name) {
     return found;
 }
 
+// The host side is a peer, not the program: it reaches only operations registered as host
+// callbacks, never any operation that happens to have the name it sends.
 bool Engine::callHostOperation(Component* c, const std::string& op, std::string* why) {
     const ComponentType* t = c->componentType();
-    if (!t || !t->op(op, 0)) {
+    const OpInfo* o = t ? t->op(op, 0) : nullptr;
+    std::string on = c->node() ? " on node \"" + c->node()->name + "\"" : "";
+    if (!o) {
         if (why)
-            *why = (t ? t->name : c->typeName()) + " has no operation " + op + " without arguments";
+            *why = (t ? t->name : c->typeName()) + on + " has no operation " + op +
+                   " without arguments";
+        return false;
+    }
+    if (!o->hostCallback) {
+        if (why) *why = t->name + "." + op + on + " is not a host callback";
         return false;
     }
     try {
@@ -280,10 +263,18 @@ bool Engine::callHostOperation(Component* c, const std::string& op, std::string*
 }
 
 bool Engine::callOnFirstComponent(Node* node, const std::string& op, std::string* why) {
+    Component* refused = nullptr;
     for (const auto& c : node->components()) {
         const ComponentType* t = c->componentType();
-        if (t && t->op(op, 0)) return callHostOperation(c.get(), op, why);
+        const OpInfo* o = t ? t->op(op, 0) : nullptr;
+        if (!o) continue;
+        if (!o->hostCallback) {
+            if (!refused) refused = c.get();
+            continue;
+        }
+        return callHostOperation(c.get(), op, why);
     }
+    if (refused) return callHostOperation(refused, op, why);  // says why it is refused
     if (why)
         *why = "no component on node \"" + node->name + "\" has an operation " + op +
                " without arguments";

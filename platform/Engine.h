@@ -77,8 +77,10 @@ class Engine {
     // the stage, the first of its components with the operation (no arguments). `why` says what
     // went wrong when nothing took it. Resolvers of front ends and the scenario driver use these.
     bool deliverToNode(const HostMessage& m, std::string* why = nullptr);
+    // Only operations registered as host callbacks are called; any other is refused, with why.
     static bool callOnFirstComponent(Node* node, const std::string& op, std::string* why);
-    // The one place where a host call-back runs code: the operation without arguments on `c`.
+    // The one place where a host call-back runs code: the operation without arguments on `c`,
+    // when it is registered as a host callback.
     static bool callHostOperation(Component* c, const std::string& op, std::string* why);
     static Node* findNodeByName(Node* root, std::string_view name);  // pre-order, live nodes
 

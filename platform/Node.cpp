@@ -46,6 +46,11 @@ Node* Node::addChild(std::unique_ptr<Node> c) {
 std::unique_ptr<Node> Node::detach() {
     if (!parent_) return nullptr;
     if (activeInHierarchy()) deactivateSubtree();
+    return takeFromParent();
+}
+
+std::unique_ptr<Node> Node::takeFromParent() {
+    if (!parent_) return nullptr;
     auto& sib = parent_->children_;
     for (auto it = sib.begin(); it != sib.end(); ++it)
         if (it->get() == this) {
@@ -201,9 +206,7 @@ void Node::setWorldPosition(glm::vec3 p) {
     setLocalPosition(glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(p, 1.f)));
 }
 
-glm::quat Node::worldRotation() const {
-    return parent_ ? parent_->worldRotation() * rot_ : rot_;
-}
+glm::quat Node::worldRotation() const { return parent_ ? parent_->worldRotation() * rot_ : rot_; }
 
 glm::vec3 Node::worldEuler() const { return toEuler(worldRotation()); }
 

@@ -19,7 +19,7 @@ class Component;
 struct ComponentType;
 
 class Node : public Object {
-public:
+  public:
     explicit Node(std::string name = "Node");
     ~Node() override;
     std::string typeName() const override { return "Node"; }
@@ -32,7 +32,7 @@ public:
     Node* child(int i) const;  // nullptr when out of range
     int siblingIndex() const;
     Node* addChild(std::unique_ptr<Node> child);  // appended last (drawn on top)
-    std::unique_ptr<Node> detach();                // removes this node from its parent
+    std::unique_ptr<Node> detach();               // removes this node from its parent
     Node* createChild(std::string childName);
     Node* root();
     // Path from the root's children down: "MainMenuPanel/settingPanel".
@@ -82,7 +82,10 @@ public:
     // The pivot's position relative to the anchors' reference point; kept consistent with the
     // local position.
     glm::vec2 anchoredPosition() const { return glm::vec2(pos_); }
-    void setAnchoredPosition(glm::vec2 p) { pos_.x = p.x; pos_.y = p.y; }
+    void setAnchoredPosition(glm::vec2 p) {
+        pos_.x = p.x;
+        pos_.y = p.y;
+    }
     // Rectangle in local coordinates: lower-left corner and size.
     glm::vec2 rectMin() const;
     // Screen-independent hit test: is the world point (on the node's plane) inside the rect?
@@ -120,8 +123,10 @@ public:
     // For the lifecycle: runs awake/onEnable on components of shown nodes, pre-order.
     void activateSubtree();
 
-private:
+  private:
     friend class Engine;
+    // Out of the parent's children, running no hook (detach() and the engine's removals).
+    std::unique_ptr<Node> takeFromParent();
     void deactivateSubtree();  // onDisable, pre-order, for nodes that were shown
     std::string pathFrom(const Node* top) const;
 
@@ -132,7 +137,7 @@ private:
     bool destroyed_ = false;
     bool liveRoot_ = false;  // the root of the running stage: only its subtree is ever shown
     glm::vec2 anchorReference() const;  // where anchored position 0 lies, in parent coordinates
-    glm::vec3 pos_{0.f};                 // anchored x and y, local z
+    glm::vec3 pos_{0.f};                // anchored x and y, local z
     glm::quat rot_{1, 0, 0, 0};
     glm::vec3 scale_{1.f};
 };

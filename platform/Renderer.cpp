@@ -725,14 +725,6 @@ DrawState& stateOf(const Renderer* r) {
     return *p;
 }
 
-void fitCanvases(Node& n, glm::vec2 screen) {
-    if (auto* c = n.getComponent<Canvas>()) {
-        c->fitToScreen(screen);
-        return;  // nested canvases follow their root
-    }
-    for (int i = 0, e = n.childCount(); i < e; ++i) fitCanvases(*n.child(i), screen);
-}
-
 bool writePng(SDL_Surface* s, const std::string& file) {
     std::error_code ec;
     auto parent = std::filesystem::path(file).parent_path();
@@ -848,7 +840,7 @@ bool Renderer::draw(Node* stage) {
     st.height = float(h_);
     if (skipUnchanged_ && stage && w_ > 0 && h_ > 0) {
         const std::uint64_t uploadsBefore = st.uploads;
-        fitCanvases(*stage, {float(w_), float(h_)});
+        Canvas::fitAll(*stage, {float(w_), float(h_)});
         glm::mat4 above = stage->parent() ? stage->parent()->worldMatrix() : glm::mat4(1.f);
         st.dry = true;
         st.look = 1469598103934665603ull;
@@ -870,7 +862,7 @@ bool Renderer::draw(Node* stage) {
     SDL_RenderClear(renderer_);
     SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
     if (stage && w_ > 0 && h_ > 0) {
-        fitCanvases(*stage, {float(w_), float(h_)});
+        Canvas::fitAll(*stage, {float(w_), float(h_)});
         glm::mat4 above = stage->parent() ? stage->parent()->worldMatrix() : glm::mat4(1.f);
         st.walk(*stage, above, 1.f, false);
     }

@@ -45,6 +45,16 @@ bool Routine::await_suspend(Handle parent) {
     return true;
 }
 
+void RoutineTask::resume() {
+    running = true;
+    leaf.resume();
+    while (!cancelled && leaf.done() && leaf.promise().continuation) {
+        leaf = leaf.promise().continuation;
+        leaf.resume();
+    }
+    running = false;
+}
+
 RoutineTask::~RoutineTask() {
     if (top) top.destroy();  // destroys the whole chain: children live in their parents' frames
 }

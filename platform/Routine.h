@@ -77,6 +77,9 @@ struct RoutineTask {
     RoutineWait wait;
     bool running = false;    // inside resume()
     bool cancelled = false;  // stop requested while running: destroyed after resume returns
+    // Resumes the suspended frame; a child that finishes hands control back to the routine that
+    // awaited it, until one waits again or the whole chain is done.
+    void resume();
     ~RoutineTask();
 };
 

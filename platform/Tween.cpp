@@ -8,6 +8,7 @@
 #include "Engine.h"
 #include "Image.h"
 #include "Node.h"
+#include "Reflect.h"
 
 namespace pb {
 
@@ -27,10 +28,12 @@ constexpr float kEpsilon = 1e-6f;
 
 bool easeFromName(const std::string& name, Ease& out) {
     static const std::map<std::string, Ease> names = {
-        {"Linear", Ease::Linear},       {"InQuad", Ease::InQuad},     {"OutQuad", Ease::OutQuad},
-        {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},   {"OutCubic", Ease::OutCubic},
-        {"InOutCubic", Ease::InOutCubic}, {"InSine", Ease::InSine},   {"OutSine", Ease::OutSine},
-        {"InOutSine", Ease::InOutSine}, {"OutBack", Ease::OutBack},   {"OutBounce", Ease::OutBounce}};
+        {"Linear", Ease::Linear},         {"InQuad", Ease::InQuad},
+        {"OutQuad", Ease::OutQuad},       {"InOutQuad", Ease::InOutQuad},
+        {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},
+        {"InOutCubic", Ease::InOutCubic}, {"InSine", Ease::InSine},
+        {"OutSine", Ease::OutSine},       {"InOutSine", Ease::InOutSine},
+        {"OutBack", Ease::OutBack},       {"OutBounce", Ease::OutBounce}};
     auto it = names.find(name);
     if (it == names.end()) return false;
     out = it->second;
@@ -40,17 +43,28 @@ bool easeFromName(const std::string& name, Ease& out) {
 float applyEase(Ease e, float t) {
     constexpr float pi = 3.14159265358979f;
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: { float u = t - 1; return u * u * u + 1; }
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic: {
+            float u = t - 1;
+            return u * u * u + 1;
+        }
         case Ease::InOutCubic:
             return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
-        case Ease::InSine: return 1 - std::cos(t * pi / 2);
-        case Ease::OutSine: return std::sin(t * pi / 2);
-        case Ease::InOutSine: return -(std::cos(pi * t) - 1) / 2;
+        case Ease::InSine:
+            return 1 - std::cos(t * pi / 2);
+        case Ease::OutSine:
+            return std::sin(t * pi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(pi * t) - 1) / 2;
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1;
             float u = t - 1;
@@ -59,8 +73,14 @@ float applyEase(Ease e, float t) {
         case Ease::OutBounce: {
             const float n1 = 7.5625f, d1 = 2.75f;
             if (t < 1 / d1) return n1 * t * t;
-            if (t < 2 / d1) { t -= 1.5f / d1; return n1 * t * t + 0.75f; }
-            if (t < 2.5f / d1) { t -= 2.25f / d1; return n1 * t * t + 0.9375f; }
+            if (t < 2 / d1) {
+                t -= 1.5f / d1;
+                return n1 * t * t + 0.75f;
+            }
+            if (t < 2.5f / d1) {
+                t -= 2.25f / d1;
+                return n1 * t * t + 0.9375f;
+            }
             t -= 2.625f / d1;
             return n1 * t * t + 0.984375f;
         }
@@ -68,92 +88,101 @@ float applyEase(Ease e, float t) {
     return t;
 }
 
-Tween& Tween::add(Object* target, TweenProp p, float duration) {
+const char* tweenPropName(TweenProp p) {
+    switch (p) {
+        case TweenProp::LocalX:
+            return "localX";
+        case TweenProp::LocalY:
+            return "localY";
+        case TweenProp::LocalRotation:
+            return "rotation";
+        case TweenProp::LocalScale:
+            return "scale";
+        case TweenProp::Alpha:
+            return "alpha";
+        case TweenProp::Fill:
+            return "fill";
+    }
+    return "";
+}
+
+Tween& Tween::add(Object* target, std::string property, float duration,
+                  std::function<void(float)> set) {
     auto t = std::make_unique<Tween>();
     t->target_ = target;
-    t->prop_ = p;
+    t->prop_ = std::move(property);
     t->duration_ = duration;
+    t->set_ = std::move(set);
     Tween& ref = *t;
     list().push_back({std::move(t), Engine::get().frameCount()});
     return ref;
 }
 
 Tween& Tween::moveX(Node* n, float to, float duration) {
-    Tween& t = add(n, TweenProp::LocalX, duration);
-    t.from_.x = n->localPosition().x;
-    t.to_.x = to;
-    return t;
+    const float from = n->localPosition().x;
+    return add(n, tweenPropName(TweenProp::LocalX), duration, [n, from, to](float k) {
+        glm::vec3 p = n->localPosition();
+        p.x = from + (to - from) * k;
+        n->setLocalPosition(p);
+    });
 }
 
 Tween& Tween::moveY(Node* n, float to, float duration) {
-    Tween& t = add(n, TweenProp::LocalY, duration);
-    t.from_.x = n->localPosition().y;
-    t.to_.x = to;
-    return t;
+    const float from = n->localPosition().y;
+    return add(n, tweenPropName(TweenProp::LocalY), duration, [n, from, to](float k) {
+        glm::vec3 p = n->localPosition();
+        p.y = from + (to - from) * k;
+        n->setLocalPosition(p);
+    });
 }
 
 Tween& Tween::rotate(Node* n, glm::vec3 eulerTo, float duration) {
-    Tween& t = add(n, TweenProp::LocalRotation, duration);
-    t.qFrom_ = n->localRotation();
+    const glm::quat from = n->localRotation();
     Node probe;
     probe.setLocalEuler(eulerTo);
-    t.qTo_ = probe.localRotation();
+    glm::quat to = probe.localRotation();
     // The shortest way: slerp between quaternions in the same hemisphere.
-    if (glm::dot(t.qFrom_, t.qTo_) < 0) t.qTo_ = -t.qTo_;
-    return t;
+    if (glm::dot(from, to) < 0) to = -to;
+    return add(n, tweenPropName(TweenProp::LocalRotation), duration, [n, from, to](float k) {
+        n->setLocalRotation(k >= 1 ? to : glm::slerp(from, to, k));
+    });
 }
 
 Tween& Tween::scale(Node* n, glm::vec3 to, float duration) {
-    Tween& t = add(n, TweenProp::LocalScale, duration);
-    t.from_ = n->localScale();
-    t.to_ = to;
-    return t;
+    const glm::vec3 from = n->localScale();
+    return add(n, tweenPropName(TweenProp::LocalScale), duration,
+               [n, from, to](float k) { n->setLocalScale(from + (to - from) * k); });
 }
 
 Tween& Tween::alpha(Image* img, float to, float duration) {
-    Tween& t = add(img, TweenProp::Alpha, duration);
-    t.from_.x = img->color.a;
-    t.to_.x = to;
-    return t;
+    return Tween::to(img, tweenPropName(TweenProp::Alpha), to, duration);
 }
 
 Tween& Tween::fill(Image* img, float to, float duration) {
-    Tween& t = add(img, TweenProp::Fill, duration);
-    t.from_.x = img->fillAmount;
-    t.to_.x = to;
-    return t;
+    return Tween::to(img, tweenPropName(TweenProp::Fill), to, duration);
 }
 
-void Tween::apply(float k) {
-    switch (prop_) {
-        case TweenProp::LocalX: {
-            auto* n = static_cast<Node*>(target_);
-            glm::vec3 p = n->localPosition();
-            p.x = from_.x + (to_.x - from_.x) * k;
-            n->setLocalPosition(p);
-            break;
-        }
-        case TweenProp::LocalY: {
-            auto* n = static_cast<Node*>(target_);
-            glm::vec3 p = n->localPosition();
-            p.y = from_.x + (to_.x - from_.x) * k;
-            n->setLocalPosition(p);
-            break;
-        }
-        case TweenProp::LocalRotation:
-            static_cast<Node*>(target_)->setLocalRotation(
-                k >= 1 ? qTo_ : glm::slerp(qFrom_, qTo_, k));
-            break;
-        case TweenProp::LocalScale:
-            static_cast<Node*>(target_)->setLocalScale(from_ + (to_ - from_) * k);
-            break;
-        case TweenProp::Alpha:
-            static_cast<Image*>(target_)->color.a = from_.x + (to_.x - from_.x) * k;
-            break;
-        case TweenProp::Fill:
-            static_cast<Image*>(target_)->fillAmount = from_.x + (to_.x - from_.x) * k;
-            break;
-    }
+Tween& Tween::to(Component* c, const std::string& property, float to, float duration) {
+    const ComponentType* t = c ? c->componentType() : nullptr;
+    const FieldInfo* f = t ? t->field(property) : nullptr;
+    if (!f)
+        throw ReflectError((t ? t->name : std::string("this component")) + " has no property " +
+                           property + " to tween");
+    const Ref r = f->on(c);
+    const auto kind = r.type().kind;
+    if (kind != TypeInfo::Kind::Float && kind != TypeInfo::Kind::Int)
+        throw ReflectError(t->name + "." + property + " is a " + r.type().name +
+                           ", not a number to tween");
+    const float from = r.get().toFloat();
+    const bool whole = kind == TypeInfo::Kind::Int;
+    // The registry's field outlives the tween, and the component's destructor kills its tweens.
+    return add(c, property, duration, [f, c, from, to, whole](float k) {
+        const float v = from + (to - from) * k;
+        if (whole)
+            f->on(c).set(Value(int(std::lround(v))));
+        else
+            f->on(c).set(Value(v));
+    });
 }
 
 void Tween::step(float dt) {
@@ -168,7 +197,7 @@ void Tween::step(float dt) {
     float k = duration_ <= 0 ? 1.f : elapsed_ / duration_;
     if (k >= 1.f - kEpsilon) k = 1.f;
     // At the end the target is exact, whatever the curve's rounding.
-    apply(k >= 1.f ? 1.f : applyEase(ease_, k));
+    set_(k >= 1.f ? 1.f : applyEase(ease_, k));
     if (k >= 1.f) {
         finished_ = true;
         if (complete_) complete_();
@@ -195,9 +224,11 @@ void Tween::kill(Object* target) {
         }
 }
 
-void Tween::kill(Object* target, TweenProp p) {
+void Tween::kill(Object* target, TweenProp p) { kill(target, tweenPropName(p)); }
+
+void Tween::kill(Object* target, const std::string& property) {
     for (auto& e : list())
-        if (e.tween->target_ == target && e.tween->prop_ == p) {
+        if (e.tween->target_ == target && e.tween->prop_ == property) {
             e.tween->target_ = nullptr;
             e.tween->finished_ = true;
         }

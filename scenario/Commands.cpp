@@ -233,10 +233,7 @@ void screenLine(Run& run, const Line& line, Cursor& c) {
     run.screen = {float(w), float(h)};
     Engine::get().setScreenSize(run.screen);
     // The canvases take the new size now, so that the next tap lands where it is drawn.
-    if (Node* stage = Engine::get().stage())
-        for (int i = 0; i < stage->childCount(); ++i)
-            if (auto* canvas = stage->child(i)->getComponent<Canvas>())
-                canvas->fitToScreen(run.screen);
+    if (Node* stage = Engine::get().stage()) Canvas::fitAll(*stage, run.screen);
 }
 
 void hostLine(Run& run, const Line&, Cursor& c) {

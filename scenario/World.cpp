@@ -137,9 +137,6 @@ bool Run::deliverHost(const HostMessage& m) {
             delivery.ok = Engine::callHostOperation(c, m.operation, &why);
             delivery.why = why;
             if (delivery.ok) return true;
-            if (!c->componentType() || !c->componentType()->op(m.operation, 0))
-                delivery.why = fmt::format("{} has no operation {} without arguments",
-                                           describeObject(c), m.operation);
         } else if (Node* n = dynamic_cast<Node*>(r.object())) {
             delivery.ok = Engine::callOnFirstComponent(n, m.operation, &why);
             delivery.why = why;

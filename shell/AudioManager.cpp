@@ -3,19 +3,19 @@
 
 #include "Log.h"
 #include "Node.h"
+#include "SingleInstance.h"
 #include "shell/GameManager.h"
 
 AudioManager* AudioManager::instance = nullptr;
 
-AudioManager::~AudioManager() {
-    if (instance == this) instance = nullptr;
+void clickSound() {
+    if (AudioManager::instance) AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
 }
 
+AudioManager::~AudioManager() { pb::releaseInstance(instance, this); }
+
 void AudioManager::awake() {
-    if (!instance)
-        instance = this;
-    else
-        node()->destroy();
+    pb::claimInstance(instance, this, pb::InstancePolicy::FirstStays);
     SE_Dic.clear();
     SE_Dic[SE_Type::点击音效1] = clickSE_1;
     SE_Dic[SE_Type::炸弹按钮音效] = clickSE_Bomb;

@@ -14,6 +14,9 @@ enum class SE_Type : std::int32_t {
     炸弹按钮音效 = 1,  // the bomb's dial and buttons
 };
 
+// The click sound that nearly every button plays first; nothing when there is no sound player.
+void clickSound();
+
 class AudioManager : public pb::Component {
   public:
     static AudioManager* instance;

@@ -11,10 +11,6 @@ void tint(pb::Image* img, bool selected) {
     if (img) img->color = selected ? kSelectedColor : kUnselectedColor;
 }
 
-void clickSound() {
-    if (AudioManager::instance) AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
-}
-
 void openBackgroundChooser(pb::Node* chooser) {
     chooser->setActive(true);
     if (Constant::instance) Constant::instance->changeState(6);

@@ -10,6 +10,7 @@
 #include "Image.h"
 #include "Node.h"
 #include "Value.h"
+#include "shell/AudioManager.h"
 
 namespace choosers {
 
@@ -19,8 +20,8 @@ inline const pb::Color kUnselectedColor{1, 1, 1, 1};
 
 void tint(pb::Image* img, bool selected);
 
-// The click sound that nearly every button plays first.
-void clickSound();
+// The click sound (shell/AudioManager.h), under this name too.
+using ::clickSound;
 
 // Walks the items from first to last: every item numbered levelNum is selected and handed to
 // show (so with two of one number the later one fills the details), every other one returns to

@@ -6,17 +6,16 @@
 #include <string>
 
 #include "Prefs.h"
+#include "SingleInstance.h"
 #include "shell/CoinPanel.h"
 #include "shell/MainMenuBase.h"
 #include "shell/PanelManager.h"
 
 GameManager* GameManager::instance = nullptr;
 
-GameManager::~GameManager() {
-    if (instance == this) instance = nullptr;
-}
+GameManager::~GameManager() { pb::releaseInstance(instance, this); }
 
-void GameManager::awake() { instance = this; }
+void GameManager::awake() { pb::claimInstance(instance, this, pb::InstancePolicy::LatestWins); }
 
 void GameManager::start() {
     PanelManager* pm = PanelManager::instance;

@@ -6,21 +6,17 @@
 
 #include "Log.h"
 #include "Reflect.h"
+#include "SingleInstance.h"
 #include "Tween.h"
 #include "host/Constant.h"
 #include "shell/AudioManager.h"
 
 PanelManager* PanelManager::instance = nullptr;
 
-PanelManager::~PanelManager() {
-    if (instance == this) instance = nullptr;
-}
+PanelManager::~PanelManager() { pb::releaseInstance(instance, this); }
 
 void PanelManager::awake() {
-    if (!instance)
-        instance = this;
-    else
-        node()->destroy();
+    pb::claimInstance(instance, this, pb::InstancePolicy::FirstStays);
 
     for (pb::Node* n : FindAllChildren<PanelBase>(canvas)) {
         PanelBase* panel = n->getComponent<PanelBase>();

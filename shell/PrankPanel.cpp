@@ -28,10 +28,6 @@ void showMarks(pb::Toggle* selected, pb::Toggle* other) {
 
 }  // namespace
 
-void PrankPanel::clickSound() {
-    if (AudioManager::instance) AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
-}
-
 void PrankPanel::setFadeAlpha(float alpha) {
     pb::Image* img = brokenFade ? brokenFade->getComponent<pb::Image>() : nullptr;
     if (GameManager::instance)

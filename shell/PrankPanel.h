@@ -56,7 +56,6 @@ class PrankPanel : public PanelBase {
     virtual void hidePrank() = 0;
     virtual PanelType returnPanel() const = 0;
 
-    static void clickSound();
     void setFadeAlpha(float alpha);
 
   private:

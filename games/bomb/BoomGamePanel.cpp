@@ -14,10 +14,6 @@
 
 namespace {
 
-void click() {
-    if (AudioManager::instance) AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
-}
-
 void show(pb::Button* b, bool on) {
     if (b) b->node()->setActive(on);
 }
@@ -26,17 +22,17 @@ void show(pb::Button* b, bool on) {
 
 void BoomGamePanel::start() {
     nextBtn->addListener([this] {
-        click();
+        clickSound();
         levelIndex = levelIndex == int(bombs.size()) - 1 ? 0 : levelIndex + 1;
         Init(levelIndex);
     });
     lastBtn->addListener([this] {
-        click();
+        clickSound();
         levelIndex = levelIndex == 0 ? int(bombs.size()) - 1 : levelIndex - 1;
         Init(levelIndex);
     });
     returnBtn->addListener([] {
-        click();
+        clickSound();
         PanelManager::instance->OpenPanel(PanelType::BoomMenuPanel);
     });
 }

@@ -4,18 +4,14 @@
 #include "shell/AudioManager.h"
 #include "shell/PanelManager.h"
 
-namespace {
-void click() { AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false); }
-}  // namespace
-
 void BoomMenuPanel::start() {
     homeBtn->addListener([] {
-        click();
+        clickSound();
         PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
     });
 }
 
 void BoomMenuPanel::GameStart(int levelIndex) {
-    click();
+    clickSound();
     PanelManager::instance->OpenPanel(PanelType::BoomGamePanel, levelIndex);
 }

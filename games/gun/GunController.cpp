@@ -47,11 +47,14 @@ void GunController::ReloadStart() { anim->setBool("Reload", true); }
 void GunController::ReloadEnd() {
     anim->setBool("Reload", false);
     GunGamePanel* panel = gamePanel();
+    // Only the gun shown has a magazine to fill; with none shown there is nothing to do.
+    if (!panel || !panel->nowGun) return;
     panel->ChangeMagazine(panel->nowGun->magazineFull);
 }
 
 void GunController::MagazineDown() {
     GunGamePanel* panel = gamePanel();
+    if (!panel) return;
     // The extra round of a burst has nothing to spend once the magazine is empty: going on would
     // leave the counter at X-1.
     if (panel->magazineNum <= 0) return;

@@ -20,8 +20,6 @@
 
 namespace {
 
-void click() { AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false); }
-
 void show(pb::Node* n, bool on) { n->setActive(on); }
 
 // The neighbours of a list position, wrapping around at the ends of the list. A refused number
@@ -34,47 +32,47 @@ int lastIndex(int i, int count) { return i == 0 || i == INT_MIN ? count - 1 : i 
 
 void GunGamePanel::awake() {
     nextBtn->addListener([this] {
-        click();
+        clickSound();
         levelIndex = nextIndex(levelIndex, int(guns.size()));
         ShowGun(levelIndex);
     });
     lastBtn->addListener([this] {
-        click();
+        clickSound();
         levelIndex = lastIndex(levelIndex, int(guns.size()));
         ShowGun(levelIndex);
     });
     returnBtn->addListener([] {
-        click();
+        clickSound();
         PanelManager::instance->OpenPanel(PanelType::GunMenuPanel);
     });
     bg_Btn->addListener([this] {
-        click();
+        clickSound();
         choosers::openBackgroundChooser(bgPanel);
     });
     BG_CloseBtn->addListener([this] {
-        click();
+        clickSound();
         show(bgPanel, false);
     });
     singleModeBtn->addListener([this] {
-        click();
+        clickSound();
         if (shootMode != ShootMode::单发模式) ChooseMode(ShootMode::单发模式);
     });
     autoModeBtn->addListener([this] {
-        click();
+        clickSound();
         show(bgPanel, false);
         if (shootMode != ShootMode::连发模式) ChooseMode(ShootMode::连发模式);
     });
     reloadBtn->addListener([this] {
-        click();
+        clickSound();
         show(reloadHintPanel, false);
         if (nowGun) nowGun->ReloadStart();
     });
     rotateBtn->addListener([this] {
-        click();
+        clickSound();
         OpenRotateMode(true);
     });
     exitRotateModeBtn->addListener([this] {
-        click();
+        clickSound();
         OpenRotateMode(false);
         if (!nowGun) return;
         pb::Node* model = nowGun->rotater->node();

@@ -9,11 +9,11 @@
 
 void GunMenuPanel::start() {
     returnBtn->addListener([] {
-        AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
+        clickSound();
         PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
     });
     enterBtn->addListener([this] {
-        AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
+        clickSound();
         PanelManager::instance->OpenPanel(PanelType::GunGamePanel, levelIndex);
     });
 }

@@ -12,7 +12,7 @@ void Gun_MenuItem::DefaultMode() { choosers::tint(itemBG_Img, false); }
 
 void Gun_MenuItem::start() {
     itemBtn->addListener([this] {
-        AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
+        clickSound();
         // The chooser is reached through the panel manager, not through a link of the item's own.
         auto* menu = dynamic_cast<GunMenuPanel*>(PanelManager::instance->gunMenuPanel);
         menu->itemInit(thisLevelNum);

@@ -44,8 +44,7 @@ void LieGamePanel::Init() {
 
 void LieGamePanel::start() {
     returnBtn->addListener([] {
-        if (AudioManager::instance)
-            AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
+        clickSound();
         PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
     });
 }

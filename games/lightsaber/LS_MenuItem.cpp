@@ -2,6 +2,7 @@
 #include "LS_MenuItem.h"
 
 #include "LightSaberMenuPanel.h"
+#include "shell/AudioManager.h"
 #include "shell/Choosers.h"
 #include "shell/PanelManager.h"
 
@@ -17,7 +18,7 @@ void LS_MenuItem::DefaultMode() {
 
 void LS_MenuItem::start() {
     itemBtn->addListener([this] {
-        choosers::clickSound();
+        clickSound();
         // The chooser is reached through the panel manager, not through a link of the item's own.
         auto* menu =
             PanelManager::instance

@@ -51,36 +51,36 @@ bool hueColor(float v, pb::Color& out, float& varying) {
 
 void LightSaberGamePanel::awake() {
     nextBtn->addListener([this] {
-        choosers::clickSound();
+        clickSound();
         // At the ends of the int range a refused number wraps too: no arithmetic overflows.
         const int last = int(saberSprites.size()) - 1;
         levelIndex = levelIndex == last || levelIndex == INT_MAX ? 0 : levelIndex + 1;
         ShowSaber(levelIndex);
     });
     lastBtn->addListener([this] {
-        choosers::clickSound();
+        clickSound();
         const int last = int(saberSprites.size()) - 1;
         levelIndex = levelIndex == 0 || levelIndex == INT_MIN ? last : levelIndex - 1;
         ShowSaber(levelIndex);
     });
     returnBtn->addListener([] {
-        choosers::clickSound();
+        clickSound();
         PanelManager::instance->OpenPanel(PanelType::LightSaberMenuPanel);
     });
     colorBtn->addListener([this] {
-        choosers::clickSound();
+        clickSound();
         colorToggle();
     });
     backGroundBtn->addListener([this] {
-        choosers::clickSound();
+        clickSound();
         choosers::openBackgroundChooser(BG_choosePanel);
     });
     BG_ExitBtn->addListener([this] {
-        choosers::clickSound();
+        clickSound();
         show(BG_choosePanel, false);
     });
     getEnergyBtn->addListener([this] {
-        choosers::clickSound();
+        clickSound();
         GetEnergy();
         show(getEnergyPanel, false);
     });

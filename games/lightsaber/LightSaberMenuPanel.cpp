@@ -2,17 +2,18 @@
 #include "LightSaberMenuPanel.h"
 
 #include "LS_MenuItem.h"
+#include "shell/AudioManager.h"
 #include "shell/Choosers.h"
 #include "shell/GeneralFormat.h"
 #include "shell/PanelManager.h"
 
 void LightSaberMenuPanel::start() {
     returnBtn->addListener([] {
-        choosers::clickSound();
+        clickSound();
         PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
     });
     enterBtn->addListener([this] {
-        choosers::clickSound();
+        clickSound();
         PanelManager::instance->OpenPanel(PanelType::LightSaberGamePanel, levelIndex);
     });
 }

@@ -4,12 +4,6 @@
 #include "shell/AudioManager.h"
 #include "shell/PanelManager.h"
 
-namespace {
-void clickSound() {
-    if (AudioManager::instance) AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
-}
-}  // namespace
-
 void ScreenMenuPanel::awake() {
     if (homeBtn)
         homeBtn->addListener([] {

@@ -3,4 +3,4 @@
 
 #include "shell/Choosers.h"
 
-void SmokeClick::Click() { choosers::clickSound(); }
+void SmokeClick::Click() { clickSound(); }

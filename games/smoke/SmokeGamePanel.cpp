@@ -33,8 +33,6 @@ constexpr struct {
     {151, 26.5f, 0, 0.61f}, {176, -10, 0, 0.46f},
 };
 
-void click() { choosers::clickSound(); }
-
 void show(pb::Node* n, bool on) {
     if (n) n->setActive(on);
 }
@@ -68,59 +66,59 @@ pb::Color smokeRgb(SmokeColor c) {
 
 void SmokeGamePanel::awake() {
     returnBtn->addListener([] {
-        click();
+        clickSound();
         PanelManager::instance->OpenPanel(PanelType::SmokeMenuPanel);
     });
     getCoinBtn->addListener([this] {
-        click();
+        clickSound();
         show(getCoinPanel, true);
     });
     getCoinExitBtn->addListener([this] {
-        click();
+        clickSound();
         show(getCoinPanel, false);
     });
     getCoinVideoBtn->addListener([this] {
-        click();
+        clickSound();
         Constant::instance->openVideo([this] {
             GameManager::instance->SetSmokeCoin(kVideoCoins);
             show(getCoinPanel, false);
         });
     });
     BG_Btn->addListener([this] {
-        click();
+        clickSound();
         if (bgSprites.empty()) return;
         BG_Index = BG_Index >= int(bgSprites.size()) - 1 ? 0 : BG_Index + 1;
         backGround->sprite = bgSprites[std::size_t(BG_Index)];
     });
     colorBtn->addListener([this] {
-        click();
+        clickSound();
         show(colorChangePanel, true);
         Constant::instance->changeState(6);
     });
     exitContainBtn->addListener([this] {
-        click();
+        clickSound();
         show(getContainPanel, false);
     });
     containVideoBtn->addListener([this] {
-        click();
+        clickSound();
         Constant::instance->openVideo([this] {
             refill();
             show(getContainPanel, false);
         });
     });
     containCoinBtn->addListener([this] {
-        click();
+        clickSound();
         if (GameManager::instance->smokeCoinNum < kRefillPrice) return;
         GameManager::instance->SetSmokeCoin(-kRefillPrice);
         refill();
         show(getContainPanel, false);
     });
     getTypeExitBtn->addListener([this] {
-        click();
+        clickSound();
         show(getTypePanel, false);
     });
     getTypeVideoBtn->addListener([this] {
-        click();
+        clickSound();
         // The shape is the one on offer when the success arrives.
         Constant::instance->openVideo([this] {
             pb::Prefs::get().setInt(smokeTypeKey(needPayType), 1);
@@ -129,7 +127,7 @@ void SmokeGamePanel::awake() {
         });
     });
     getTypeCoinBtn->addListener([this] {
-        click();
+        clickSound();
         if (GameManager::instance->smokeCoinNum < kShapePrice) return;
         pb::Prefs::get().setInt(smokeTypeKey(needPayType), 1);
         GameManager::instance->SetSmokeCoin(-kShapePrice);
@@ -305,9 +303,8 @@ void SmokeGamePanel::ChangeType(int typeIndex) {
     const SmokeType type = SmokeType(typeIndex);
     if (pb::Prefs::get().getInt(smokeTypeKey(type), 0) != 0) {
         nowType = type;
-        for (pb::Image* img : smokeModes) choosers::tint(img, false);
-        if (typeIndex < int(smokeModes.size()))
-            choosers::tint(smokeModes[std::size_t(typeIndex)], true);
+        for (std::size_t i = 0; i < smokeModes.size(); ++i)
+            choosers::tint(smokeModes[i], int(i) == typeIndex);
     } else {
         needPayType = type;
         show(getTypePanel, true);

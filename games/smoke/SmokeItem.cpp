@@ -22,7 +22,7 @@ void SmokeItem::start() {
     thisBtn = getComponent<pb::Button>();
     if (!thisBtn) return;
     thisBtn->addListener([this] {
-        choosers::clickSound();
+        clickSound();
         PanelManager* pm = PanelManager::instance;
         if (isLocked) {
             // The chooser is reached through the panel manager, not through a link of the item.

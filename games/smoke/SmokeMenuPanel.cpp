@@ -12,8 +12,6 @@ namespace {
 constexpr int kUnlockPrice = 400;
 constexpr int kVideoCoins = 500;
 
-void click() { choosers::clickSound(); }
-
 }  // namespace
 
 void SmokeMenuPanel::Init() {
@@ -30,11 +28,11 @@ void SmokeMenuPanel::OpenDisLoackPanel(SmokeItem* locked) {
 
 void SmokeMenuPanel::start() {
     homeBtn->addListener([] {
-        click();
+        clickSound();
         PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
     });
     disLockVideoBtn->addListener([this] {
-        click();
+        clickSound();
         // The item is the one waiting when the success arrives, not the one asked for.
         Constant::instance->openVideo([this] {
             if (nowNeedItem) nowNeedItem->DisLock();
@@ -42,29 +40,29 @@ void SmokeMenuPanel::start() {
         });
     });
     disLockCoinBtn->addListener([this] {
-        click();
+        clickSound();
         if (GameManager::instance->smokeCoinNum < kUnlockPrice || !nowNeedItem) return;
         GameManager::instance->SetSmokeCoin(-kUnlockPrice);
         nowNeedItem->DisLock();
         disLockPanel->setActive(false);
     });
     disLockExitBtn->addListener([this] {
-        click();
+        clickSound();
         disLockPanel->setActive(false);
     });
     coinBtn->addListener([this] {
-        click();
+        clickSound();
         getCoinPanel->setActive(true);
     });
     getCoinVideoBtn->addListener([this] {
-        click();
+        clickSound();
         Constant::instance->openVideo([this] {
             GameManager::instance->SetSmokeCoin(kVideoCoins);
             getCoinPanel->setActive(false);
         });
     });
     getCoinExitBtn->addListener([this] {
-        click();
+        clickSound();
         getCoinPanel->setActive(false);
     });
 }

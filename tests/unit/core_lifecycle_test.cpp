@@ -6,7 +6,9 @@
 
 #include "Component.h"
 #include "Engine.h"
+#include "Log.h"
 #include "Reflect.h"
+#include "SingleInstance.h"
 
 using namespace pb;
 
@@ -47,7 +49,7 @@ Recorder* addRecorder(Node* n, const std::string& tag) {
 }
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         static bool registered = false;
         if (!registered) {
@@ -164,12 +166,16 @@ TEST_F(Lifecycle, NodesKeptAcrossStagesSurviveWithoutRunningTheirHooksAgain) {
 
 TEST_F(Lifecycle, HostMessagesQueueAndArriveAtTheStartOfTheNextFrame) {
     struct Receiver : Component {
-        int calls = 0;
+        int calls = 0, pongs = 0;
         void Ping() { ++calls; }
+        void Pong() { ++pongs; }
     };
     static bool registered = false;
     if (!registered) {
-        registerComponent<Receiver>("LifecycleReceiver").op("Ping", &Receiver::Ping);
+        registerComponent<Receiver>("LifecycleReceiver")
+            .op("Ping", &Receiver::Ping)
+            .hostCallback()
+            .op("Pong", &Receiver::Pong);
         registered = true;
     }
     auto root = std::make_unique<Node>("root");
@@ -179,4 +185,60 @@ TEST_F(Lifecycle, HostMessagesQueueAndArriveAtTheStartOfTheNextFrame) {
     EXPECT_EQ(r->calls, 0);
     Engine::get().frame(1 / 60.f);
     EXPECT_EQ(r->calls, 1);
+
+    // Only operations registered as host callbacks are delivered; any other is refused, named.
+    Log::clearMemory();
+    Engine::get().postHostMessage({"Target", "Pong"});
+    Engine::get().frame(1 / 60.f);
+    EXPECT_EQ(r->pongs, 0);
+    ASSERT_FALSE(Log::entries().empty());
+    EXPECT_EQ(Log::entries().back().level, LogLevel::Warning);
+    EXPECT_EQ(Log::entries().back().text,
+              "host message Target.Pong not delivered: LifecycleReceiver.Pong on node \"Target\" "
+              "is not a host callback");
+}
+
+namespace {
+struct Manager : pb::Component {
+    static Manager* instance;
+    pb::InstancePolicy policy = pb::InstancePolicy::FirstStays;
+    bool claimed = false;
+    void awake() override { claimed = pb::claimInstance(instance, this, policy); }
+    ~Manager() override { pb::releaseInstance(instance, this); }
+};
+Manager* Manager::instance = nullptr;
+}  // namespace
+
+TEST_F(Lifecycle, ASecondSingleInstanceFollowsItsPolicy) {
+    static bool registered = false;
+    if (!registered) {
+        PB_COMPONENT(Manager);
+        registered = true;
+    }
+    struct Case {
+        pb::InstancePolicy policy;
+        bool secondClaims, secondNodeStays;
+    };
+    const Case cases[] = {{pb::InstancePolicy::FirstStays, false, false},
+                          {pb::InstancePolicy::FirstStaysLaterLives, false, true},
+                          {pb::InstancePolicy::LatestWins, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.policy));
+        auto root = std::make_unique<Node>("root");
+        Node* a = root->createChild("A");
+        Node* b = root->createChild("B");
+        b->setActive(false);
+        auto* first = a->addComponent<Manager>();
+        auto* second = b->addComponent<Manager>();
+        first->policy = second->policy = c.policy;
+        Engine::get().setStage(std::move(root));
+        ASSERT_EQ(Manager::instance, first);
+        b->setActive(true);
+        EXPECT_EQ(second->claimed, c.secondClaims);
+        EXPECT_EQ(Manager::instance, c.secondClaims ? second : first);
+        Engine::get().frame(1 / 60.f);
+        EXPECT_EQ(Engine::get().stage()->find("B") != nullptr, c.secondNodeStays);
+        Engine::get().reset();
+        EXPECT_EQ(Manager::instance, nullptr);  // released as they went
+    }
 }

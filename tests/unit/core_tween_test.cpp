@@ -4,13 +4,14 @@
 #include "Engine.h"
 #include "Image.h"
 #include "Node.h"
+#include "Reflect.h"
 #include "Tween.h"
 
 using namespace pb;
 
 namespace {
 class Tweens : public ::testing::Test {
-protected:
+  protected:
     Node* n = nullptr;
     void SetUp() override {
         Engine::get().reset();
@@ -95,4 +96,34 @@ TEST_F(Tweens, TwoTweensOnOneTargetBothRunUnlessKilled) {
     EXPECT_EQ(Tween::activeCount(), 2);
     frames(4);
     EXPECT_FLOAT_EQ(n->localPosition().y, -100);
+}
+
+namespace {
+struct Meter : Component {
+    float level = 0;
+    int steps = 0;
+    std::string label;
+};
+}  // namespace
+
+TEST_F(Tweens, AnyRegisteredNumberTweensAndOthersAreRefusedByName) {
+    PB_COMPONENT(Meter).PB_FIELDS(level, steps, label);
+    auto* m = n->addComponent<Meter>();
+    Tween::to(m, "level", 1.f, 0.4f).ease(Ease::Linear);
+    Tween::to(m, "steps", 10.f, 0.4f).ease(Ease::Linear);
+    frames(1);
+    EXPECT_NEAR(m->level, 0.25f, 1e-5);
+    EXPECT_EQ(m->steps, 3);  // 2.5 rounded
+    Tween::kill(m, "steps");
+    frames(3);
+    EXPECT_FLOAT_EQ(m->level, 1.f);  // exact at the end
+    EXPECT_EQ(m->steps, 3);          // killed by its property's name
+    EXPECT_EQ(Tween::activeCount(), 0);
+    try {
+        Tween::to(m, "label", 1.f, 1.f);
+        ADD_FAILURE() << "tweened a string";
+    } catch (const ReflectError& e) {
+        EXPECT_STREQ(e.what(), "Meter.label is a string, not a number to tween");
+    }
+    EXPECT_THROW(Tween::to(m, "nope", 1.f, 1.f), ReflectError);
 }

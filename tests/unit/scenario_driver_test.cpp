@@ -132,6 +132,7 @@ void registerProbe() {
         .field("picture", &ScnProbe::picture)
         .field("handlers", &ScnProbe::handlers)
         .op("Hit", &ScnProbe::Hit)
+        .hostCallback()
         .op("Add", &ScnProbe::Add)
         .op("Add", &ScnProbe::AddTwo)
         .op("SetMode", &ScnProbe::SetMode)
@@ -523,6 +524,11 @@ TEST_F(ScenarioDriver, FailuresSayWhatWasExpectedAndSeen) {
         {"click /Canvas/Hidden", "a shown button to click", "hidden (its own flag is off)"},
         {"host-callback Nobody Hit", "Nobody to take Hit", "no node named \"Nobody\""},
         {"host-callback Probe Nope", "Probe to take Nope", "has an operation Nope"},
+        {"host-callback Probe Add", "Probe to take Add", "has an operation Add"},
+        {"host-callback Probe Fire", "Probe to take Fire",
+         "ScnProbe.Fire on node \"Probe\" is not a host callback"},
+        {"host-callback ScnProbe#0 Fire", "ScnProbe#0 to take Fire",
+         "ScnProbe.Fire on node \"Probe\" is not a host callback"},
         {"key Q", "Delete, G, K, S, A or Back", "\"Q\""},
         {"host android", "host before the run starts", "the run has started"},
         {"start probe.json", "start before the run starts", "the run has started"},
