@@ -29,7 +29,7 @@ void registerUiTypes() {
 
     PB_COMPONENT(Image)
         .PB_FIELDS(sprite, overrideSprite, color, fillMethod, fillAmount, fillFromEnd,
-                   raycastTarget, preserveAspect, thickness, layers, sideTint)
+                   raycastTarget, preserveAspect, pictureOffset, pictureScale, thickness, layers, sideTint)
         .property<float>(
             "alpha", [](Image& i) { return i.color.a; }, [](Image& i, float a) { i.color.a = a; })
         .property<float>(
