@@ -7,22 +7,22 @@
 #include <vector>
 
 #include "Button.h"
+#include "EnumNames.h"
 #include "Node.h"
 #include "Routine.h"
 #include "shell/MainMenuBase.h"
 
 // The games, in the order of their buttons.
-enum class GameType : std::int32_t {
-    屏幕恶搞 = 0,    // broken screen
-    声音恶搞 = 1,    // sound prank
-    炸弹模拟 = 2,    // bomb
-    理发器恶搞 = 3,  // hair clipper
-    屏幕上的蛇 = 4,  // snake
-    测谎仪 = 5,      // lie detector
-    光剑模拟 = 6,    // lightsaber
-    枪械模拟 = 7,    // gun
-    抽烟模拟 = 8,    // smoking
-};
+PB_ENUM(GameType,
+        屏幕恶搞,    // broken screen
+        声音恶搞,    // sound prank
+        炸弹模拟,    // bomb
+        理发器恶搞,  // hair clipper
+        屏幕上的蛇,  // snake
+        测谎仪,      // lie detector
+        光剑模拟,    // lightsaber
+        枪械模拟,    // gun
+        抽烟模拟);   // smoking
 
 class MainMenuPanel : public MainMenuBase {
   public:

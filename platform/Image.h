@@ -2,6 +2,8 @@
 // or radially (clockwise from the top), for gauges and timers.
 #pragma once
 
+#include <glm/vec2.hpp>
+
 #include "Asset.h"
 #include "Component.h"
 #include "Value.h"
@@ -20,6 +22,11 @@ class Image : public Component {
     bool fillFromEnd = false;  // fill from the right / top / counter-clockwise
     bool raycastTarget = true;
     bool preserveAspect = false;
+    // The picture is drawn this far (local units) from the node's rectangle and this much larger
+    // about its own centre; the rectangle still takes the hits: a crack moved to where the finger
+    // struck, grown to still cover the screen.
+    glm::vec2 pictureOffset{0, 0};
+    float pictureScale = 1;
     // A picture with depth: drawn as `layers` copies spread over `thickness` along its own z,
     // the inner ones tinted by sideTint, far to near, so a turned model shows a solid edge
     // instead of a sliver (and its far face from behind). 0: flat.

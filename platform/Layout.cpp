@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -229,6 +230,7 @@ class Loader {
             }
             if (root_) {
                 resolve();
+                for (auto& set : deferred_) set();
                 checkRequired();
             }
         }
@@ -711,7 +713,10 @@ class Loader {
                 fail(d, ptr, fmt::format("{}.{} cannot be set from the layout", typeName, f.name));
                 return;
             default:
-                if (auto v = scalar(t, j, d, ptr)) store(slot, *v, d, ptr);
+                // Set through its setter once references and bindings are in place, so that it
+                // acts as it does at run time (a toggle's checkmark and handlers).
+                if (auto v = scalar(t, j, d, ptr))
+                    deferred_.push_back([this, slot, v = *v, d, ptr] { store(slot, v, d, ptr); });
         }
     }
 
@@ -836,17 +841,6 @@ class Loader {
         return true;
     }
 
-    static bool colorText(const std::string& s, Color& out) {
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-        int c[4] = {0, 0, 0, 255};
-        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-            auto [p, ec] = std::from_chars(s.data() + 1 + i, s.data() + 3 + i, c[i / 2], 16);
-            if (ec != std::errc() || p != s.data() + 3 + i) return false;
-        }
-        out = Color::rgba8(c[0], c[1], c[2], c[3]);
-        return true;
-    }
-
     static bool enumNumber(const TypeInfo& t, const Json& j) {
         if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t(INT32_MAX))
             return false;
@@ -929,7 +923,7 @@ class Loader {
             }
             case K::Color: {
                 Color c;
-                if (colorArray(j, c) || (j.is_string() && colorText(j.get<std::string>(), c)))
+                if (colorArray(j, c) || (j.is_string() && Color::parse(j.get<std::string>(), c)))
                     return Value(c);
                 return wrong("a colour [r, g, b, a] (0 to 255) or \"#RRGGBB\" / \"#RRGGBBAA\"");
             }
@@ -1253,7 +1247,8 @@ class Loader {
         std::vector<std::string> written;  // its keys in the layout
     };
     std::vector<BuiltComponent> built_;
-    std::deque<Doc> docs_;  // stable addresses: pending items point at them
+    std::vector<std::function<void()>> deferred_;  // property writes, after the references
+    std::deque<Doc> docs_;                         // stable addresses: pending items point at them
     std::vector<std::string> scopes_;
     std::unordered_map<std::string, IdEntry> ids_;
     std::vector<PendingRef> refs_;

@@ -17,14 +17,9 @@ namespace {
 
 Color colorFrom(const Value& v) {
     if (v.is<Color>()) return v.as<Color>();
-    if (v.is<std::string>()) {
-        const std::string& s = v.as<std::string>();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-            auto hex = [&](std::size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16); };
-            return Color::rgba8(hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 255);
-        }
-    }
-    throw ReflectError("expected a colour, got " + v.describe());
+    Color c;
+    if (v.is<std::string>() && Color::parse(v.as<std::string>(), c)) return c;
+    throw ReflectError("expected a colour (\"#RRGGBB\" or \"#RRGGBBAA\"), got " + v.describe());
 }
 
 [[noreturn]] void wrong(const char* what, const Value& v) {
@@ -138,6 +133,26 @@ const TypeInfo& basicInfo(TypeInfo::Kind k) {
     auto it = infos.find(k);
     if (it == infos.end()) it = infos.emplace(k, makeBasic(k)).first;
     return it->second;
+}
+
+void enumFromNames(TypeInfo& t, const char* names) {
+    std::vector<std::string> parts;
+    std::string cur;
+    for (const char* p = names;; ++p) {
+        if (*p == ',' || *p == 0) {
+            auto b = cur.find_first_not_of(" \t\n");
+            auto e = cur.find_last_not_of(" \t\n");
+            parts.push_back(b == std::string::npos ? "" : cur.substr(b, e - b + 1));
+            cur.clear();
+            if (*p == 0) break;
+        } else {
+            cur += *p;
+        }
+    }
+    if (!parts.empty() && parts.back().empty()) parts.pop_back();  // a trailing comma
+    if (!parts.empty()) t.name = parts.front();
+    t.enumValues.clear();
+    for (std::size_t i = 1; i < parts.size(); ++i) t.enumValues.emplace_back(parts[i], int(i - 1));
 }
 
 TypeInfo& enumInfo(std::type_index t, const char* fallbackName) {

@@ -325,12 +325,16 @@ requires(std::is_class_v<S> && !std::is_base_of_v<Object, S> &&
     static const TypeInfo& info() { return structInfo(typeid(S), typeid(S).name()); }
 };
 
+// "Name,A,B" as written by PB_ENUM (EnumNames.h) into the name and the value names.
+void enumFromNames(TypeInfo& t, const char* names);
+
 template <class E>
 requires std::is_enum_v<E>
 struct TypeOf<E> {
     static const TypeInfo& info() {
         TypeInfo& t = enumInfo(typeid(E), typeid(E).name());
         if (!t.get) {
+            if constexpr (requires { pbEnumNames(E{}); }) enumFromNames(t, pbEnumNames(E{}));
             t.kind = TypeInfo::Kind::Enum;
             t.get = [](const void* p) { return Value(int(*static_cast<const E*>(p))); };
             t.set = [&t](void* p, const Value& v) {
@@ -554,17 +558,16 @@ class TypeBuilder {
     template <class R, class B, class... A>
     requires std::is_base_of_v<B, C> TypeBuilder& op(const char* name, R (B::*f)(A...)) {
         R (C::*g)(A...) = f;
-        t_->ops.push_back(OpInfo{name,
-                                 {&typeOf<std::remove_cvref_t<A>>()...},
-                                 [g](Component* c, const std::vector<Value>& args) {
-                                     return detail::invokeOp(g, c, args,
-                                                             std::index_sequence_for<A...>{});
-                                 },
-                                 detail::resultType<R>(),
-                                 [g](Component* c, const std::vector<Value>& args) {
-                                     return detail::keepOp(g, c, args,
-                                                           std::index_sequence_for<A...>{});
-                                 }});
+        t_->ops.push_back(
+            OpInfo{name,
+                   {&typeOf<std::remove_cvref_t<A>>()...},
+                   [g](Component* c, const std::vector<Value>& args) {
+                       return detail::invokeOp(g, c, args, std::index_sequence_for<A...>{});
+                   },
+                   detail::resultType<R>(),
+                   [g](Component* c, const std::vector<Value>& args) {
+                       return detail::keepOp(g, c, args, std::index_sequence_for<A...>{});
+                   }});
         return *this;
     }
 

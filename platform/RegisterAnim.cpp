@@ -19,7 +19,15 @@ void registerAnimTypes() {
 
     PB_COMPONENT(ClipAnimation)
         .PB_FIELDS(clips, playOnStart)
-        .property<std::string>("playing", [](ClipAnimation& a) { return a.playingClip(); })
+        // The clip playing ("" when none); setting it plays that clip, "" stops.
+        .property<std::string>(
+            "playing", [](ClipAnimation& a) { return a.playingClip(); },
+            [](ClipAnimation& a, std::string clip) {
+                if (clip.empty())
+                    a.stop();
+                else if (!a.play(clip))
+                    throw ReflectError("no clip named " + clip);
+            })
         .property<float>("time", [](ClipAnimation& a) { return a.time(); })
         .PB_OPS(play, stop, rewind);
 
@@ -28,7 +36,9 @@ void registerAnimTypes() {
 
     PB_COMPONENT(StateMachine)
         .PB_FIELDS(entry, states, parameters, animation)
-        .property<std::string>("state", [](StateMachine& m) { return m.state(); })
+        .property<std::string>(
+            "state", [](StateMachine& m) { return m.state(); },
+            [](StateMachine& m, std::string s) { m.enter(s); })
         .PB_OPS(setBool, enter);
 
     PB_COMPONENT(ParticleEmitter)

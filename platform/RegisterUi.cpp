@@ -29,7 +29,7 @@ void registerUiTypes() {
 
     PB_COMPONENT(Image)
         .PB_FIELDS(sprite, overrideSprite, color, fillMethod, fillAmount, fillFromEnd,
-                   raycastTarget, preserveAspect, thickness, layers, sideTint)
+                   raycastTarget, preserveAspect, pictureOffset, pictureScale, thickness, layers, sideTint)
         .property<float>(
             "alpha", [](Image& i) { return i.color.a; }, [](Image& i, float a) { i.color.a = a; })
         .property<float>(
@@ -46,12 +46,16 @@ void registerUiTypes() {
         .PB_FIELDS(interactable, pressedTint, pressedScale, onClick)
         .property<bool>("pressed", [](Button& b) { return b.pressed; });
 
+    // Properties with their setters: the layout, the scenario driver and the host change them as
+    // the widget itself does (the checkmark shown, the handlers run, the value kept in range).
     PB_COMPONENT(Toggle)
-        .PB_FIELDS(isOn, interactable, checkmark, onValueChanged)
+        .PB_PROPERTY(isOn, setIsOn)
+        .PB_FIELDS(interactable, checkmark, onValueChanged)
         .PB_OPS(setIsOn, setIsOnWithoutNotify);
 
     PB_COMPONENT(Slider)
-        .PB_FIELDS(value, interactable, handle, fill, onValueChanged)
+        .PB_PROPERTY(value, setValue)
+        .PB_FIELDS(interactable, handle, fill, onValueChanged)
         .PB_OPS(setValue);
 
     PB_COMPONENT(ScrollContent)

@@ -531,7 +531,8 @@ struct DrawState {
         if (tint) col = {col.r * tint->r, col.g * tint->g, col.b * tint->b, col.a * tint->a};
         SDL_Color c = toSdl(col);
         if (c.a == 0) return;
-        glm::vec2 mn = n.rectMin(), size = n.rectSize();
+        glm::vec2 size = n.rectSize() * img.pictureScale;
+        glm::vec2 mn = n.rectMin() + n.rectSize() * 0.5f - size * 0.5f + img.pictureOffset;
         if (!(size.x > 0 && size.y > 0)) return;
         const Picture* pic = img.shownSprite();
         if (pic && img.preserveAspect && pic->width > 0 && pic->height > 0) {

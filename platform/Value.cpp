@@ -1,13 +1,25 @@
 // Conversions and descriptions of loosely typed values.
 #include "Value.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
 
 #include "Node.h"
 
 namespace pb {
+
+bool Color::parse(std::string_view s, Color& out) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    int c[4] = {0, 0, 0, 255};
+    for (std::size_t i = 1; i < s.size(); i += 2) {
+        auto [p, ec] = std::from_chars(s.data() + i, s.data() + i + 2, c[i / 2], 16);
+        if (ec != std::errc() || p != s.data() + i + 2) return false;
+    }
+    out = rgba8(c[0], c[1], c[2], c[3]);
+    return true;
+}
 
 Object::~Object() = default;
 
@@ -45,8 +57,8 @@ std::string Value::describe() const {
             return fmt::format("({:g}, {:g}, {:g})", v.x, v.y, v.z);
         }
         std::string operator()(Color c) const {
-            return fmt::format("({:g} {:g} {:g} {:g})", std::round(c.r * 255), std::round(c.g * 255),
-                               std::round(c.b * 255), std::round(c.a * 255));
+            return fmt::format("({:g} {:g} {:g} {:g})", std::round(c.r * 255),
+                               std::round(c.g * 255), std::round(c.b * 255), std::round(c.a * 255));
         }
         std::string operator()(Object* o) const {
             if (!o) return "null";

@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "Object.h"
@@ -20,6 +21,9 @@ struct Color {
     static Color rgba8(int r, int g, int b, int a = 255) {
         return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
     }
+    // "#RRGGBB" or "#RRGGBBAA" in hex digits; false for anything else. The one colour parser:
+    // the layout, the registry's conversions and the scenario driver all read colours with it.
+    static bool parse(std::string_view text, Color& out);
 };
 
 using ValueBase = std::variant<std::monostate, bool, int, float, std::string, glm::vec2, glm::vec3,

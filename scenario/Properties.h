@@ -37,9 +37,6 @@ Ref property(std::function<T()> get, std::function<void(T)> set = {}) {
 
 // A node's property `name` into out (a value, with whether it is angular or a flat rectangle).
 bool nodeProperty(Node* n, const std::string& name, Resolved& out);
-// A component's property `name`; widget properties come before their raw fields, so that
-// `set Toggle.isOn true` turns the toggle as a tap would.
-bool componentProperty(Component* c, const std::string& name, Ref& out);
 
 // The runtime's own objects that a reference may start with (`Audio.masterVolume`), when no
 // component type has that name.

@@ -310,14 +310,8 @@ class Walker {
                                          [sm, p](bool v) { sm->setBool(p, v); });
                 return;
             }
-            // The widgets' properties come before their raw fields: `set Toggle.isOn true`
-            // shows the checkmark and runs the handlers, as turning the toggle on does.
-            Ref r;
-            if (componentProperty(c, name, r)) {
-                cur.kind = Resolved::Kind::Value;
-                cur.ref = std::move(r);
-                return;
-            }
+            // Fields and properties as the registry has them: `set Toggle.isOn true` goes through
+            // the toggle's setter (checkmark and handlers), as the layout's isOn does.
             if (ct)
                 if (const FieldInfo* f = ct->field(name)) {
                     cur.kind = Resolved::Kind::Value;

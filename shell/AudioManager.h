@@ -8,11 +8,11 @@
 #include "Asset.h"
 #include "AudioSource.h"
 #include "Component.h"
+#include "EnumNames.h"
 
-enum class SE_Type : std::int32_t {
-    点击音效1 = 0,     // click sound, played by almost every button
-    炸弹按钮音效 = 1,  // the bomb's dial and buttons
-};
+PB_ENUM(SE_Type,
+        点击音效1,      // click sound, played by almost every button
+        炸弹按钮音效);  // the bomb's dial and buttons
 
 // The click sound that nearly every button plays first; nothing when there is no sound player.
 void clickSound();

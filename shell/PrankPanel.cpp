@@ -4,6 +4,8 @@
 #include <climits>
 #include <string>
 
+#include "Canvas.h"
+#include "Engine.h"
 #include "Log.h"
 #include "Reflect.h"
 #include "shell/AudioManager.h"
@@ -164,6 +166,12 @@ void PrankPanel::onTap() {
     }
     doubleClickTime = 0.2f;
     waitBroken = true;
+    tapPoint_ = {0, 0};
+    if (pb::Canvas* canvas = pb::Canvas::main(); canvas && brokenFade) {
+        pb::Node* target = brokenFade->node();
+        tapPoint_ = canvas->screenToLocal(target, pb::Engine::get().input.pointerPos) -
+                    (target->rectMin() + target->rectSize() * 0.5f);
+    }
     startRoutine(BrokenScreen());
 }
 

@@ -57,8 +57,11 @@ class PrankPanel : public PanelBase {
     virtual PanelType returnPanel() const = 0;
 
     void setFadeAlpha(float alpha);
+    // Where the tap that armed the trigger landed, in the tap target's own units from its centre.
+    glm::vec2 tapPoint() const { return tapPoint_; }
 
   private:
+    glm::vec2 tapPoint_{0, 0};
     void selectTouchMode();
     void selectWaitTimeMode();
     void showLevel(int index);

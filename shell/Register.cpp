@@ -30,27 +30,6 @@ void registerShellTypes() {
     registerChoiceViewTypes();
     registerSheetMotionTypes();
 
-    registerEnum<PanelType>("PanelType", {{"MainMenuPanel", 0},
-                                          {"ScreenMenuPanel", 1},
-                                          {"ScreenGamePanel", 2},
-                                          {"VoiceMenuPanel", 3},
-                                          {"VoiceGamePanel", 4},
-                                          {"BoomMenuPanel", 5},
-                                          {"BoomGamePanel", 6},
-                                          {"HairMenuPanel", 7},
-                                          {"HairGamePanel", 8},
-                                          {"SnakeMenuPanel", 9},
-                                          {"SnakeGamePanel", 10},
-                                          {"LieGamePanel", 11},
-                                          {"LightSaberMenuPanel", 12},
-                                          {"LightSaberGamePanel", 13},
-                                          {"GunMenuPanel", 14},
-                                          {"GunGamePanel", 15},
-                                          {"SmokeMenuPanel", 16},
-                                          {"SmokeGamePanel", 17},
-                                          {"无", 18}});
-    registerEnum<SE_Type>("SE_Type", {{"点击音效1", 0}, {"炸弹按钮音效", 1}});
-
     PB_COMPONENT(PanelBase)
         .PB_FIELDS(thisType)
         .PB_OVERLOAD(Init, void())

@@ -14,11 +14,6 @@
 using namespace pb;
 
 PB_REGISTER_GAME(gun) {
-    registerEnum<GunType>("GunType",
-                          {{"能量枪", 0}, {"重型机枪", 1}, {"重型突击步枪", 2}, {"步枪MMA", 3}});
-    registerEnum<GunShootType>("GunShootType", {{"单发枪", 0}, {"二连发枪", 1}});
-    registerEnum<ShootMode>("ShootMode", {{"单发模式", 0}, {"连发模式", 1}});
-
     PB_COMPONENT(AmmoIcon).PB_FIELDS(panel, image, sprites);
 
     PB_COMPONENT(Gun_MenuItem)

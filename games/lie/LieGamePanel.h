@@ -10,17 +10,17 @@
 #include "AudioSource.h"
 #include "Button.h"
 #include "ClipAnimation.h"
+#include "EnumNames.h"
 #include "FrameTime.h"
 #include "Node.h"
 #include "Routine.h"
 #include "Text.h"
 #include "shell/PanelBase.h"
 
-enum class LieAnswer : std::int32_t {
-    实话 = 0,    // truth
-    不确定 = 1,  // uncertain
-    谎言 = 2,    // lie
-};
+PB_ENUM(LieAnswer,
+        实话,    // truth
+        不确定,  // uncertain
+        谎言);   // lie
 
 class LieGamePanel : public PanelBase {
   public:

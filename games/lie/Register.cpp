@@ -5,8 +5,6 @@
 using namespace pb;
 
 PB_REGISTER_GAME(lie) {
-    registerEnum<LieAnswer>("LieAnswer", {{"实话", 0}, {"不确定", 1}, {"谎言", 2}});
-
     PB_COMPONENT(LieGamePanel, PanelBase)
         .PB_REQUIRED(titleText, scanningImg, btns, returnBtn)
         .PB_FIELDS(initCloseObjects, initOpenObjects, timeIndex, touchTime, isTouching,

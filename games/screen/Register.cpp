@@ -1,9 +1,11 @@
 // Registers the broken-screen prank's components with the type registry.
 #include "Reflect.h"
+#include "games/screen/CrackImpacts.h"
 #include "games/screen/ScreenGamePanel.h"
 #include "games/screen/ScreenMenuPanel.h"
 
 PB_REGISTER_GAME(screen) {
+    PB_COMPONENT(CrackImpacts).PB_FIELDS(points);
     PB_COMPONENT(ScreenMenuPanel, PanelBase).PB_FIELDS(homeBtn).PB_OPS(GameStart);
 
     PB_COMPONENT(ScreenGamePanel, PrankPanel)

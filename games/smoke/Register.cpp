@@ -72,7 +72,7 @@ PB_REGISTER_GAME(smoke) {
     PB_COMPONENT(SmokeOfferPreview).PB_REQUIRED(panel, shapeSprites).PB_FIELDS(image);
     PB_COMPONENT(SmokeDrawLook)
         .PB_REQUIRED(panel)
-        .PB_FIELDS(glow, caption, idleText, drawText, breathText, pressedScale);
+        .PB_FIELDS(glow, caption, hint, idleText, drawText, breathText, pressedScale);
     PB_COMPONENT(SmokeEmberGlow)
         .PB_REQUIRED(panel)
         .PB_FIELDS(tips, tints, restAlpha, drawAlpha, flickerRate, image);

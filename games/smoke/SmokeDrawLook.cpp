@@ -7,6 +7,7 @@ void SmokeDrawLook::update(float) {
     if (!panel) return;
     const bool drawing = panel->isSmoking;
     if (glow) glow->setActive(drawing);
+    if (hint) hint->setActive(drawing);
     const float s = drawing ? pressedScale : 1.f;
     node()->setLocalScale({s, s, 1});
     if (caption) caption->text = drawing ? drawText : panel->isBreath ? breathText : idleText;

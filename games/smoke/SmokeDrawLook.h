@@ -15,6 +15,7 @@ class SmokeDrawLook : public pb::Component {
     SmokeGamePanel* panel = nullptr;
     pb::Node* glow = nullptr;  // shown while drawing
     pb::Text* caption = nullptr;
+    pb::Node* hint = nullptr;  // "let go to breathe out", shown while drawing
     std::string idleText = "按住吸一口";
     std::string drawText = "吸气中…";
     std::string breathText = "吐烟中…";

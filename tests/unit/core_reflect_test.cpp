@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "Component.h"
+#include "EnumNames.h"
 #include "Reflect.h"
+#include "shell/AudioManager.h"
+#include "shell/PanelType.h"
 
 using namespace pb;
 
@@ -200,4 +203,23 @@ TEST(Reflect, ABaseNotYetRegisteredOrATakenNameFailsLoudly) {
     registerSwitch();
     EXPECT_THROW(registerComponent<Unregistered>("Switch"), ReflectError);
     EXPECT_THROW(registerComponent<Switch>("AnotherSwitch"), ReflectError);
+}
+
+namespace {
+PB_ENUM(Weather,
+        Sunny,  // a comment beside a value is no part of its name
+        多云, Rain, );
+}  // namespace
+
+TEST(Reflect, AnEnumerationNamesItsValuesOnceInItsDeclaration) {
+    const TypeInfo& t = typeOf<Weather>();
+    EXPECT_EQ(t.name, "Weather");
+    ASSERT_EQ(t.enumValues.size(), 3u);
+    EXPECT_EQ(t.enumName(int(Weather::多云)), "多云");
+    EXPECT_EQ(t.enumValue("Rain"), int(Weather::Rain));
+    EXPECT_EQ(t.convert(Value(std::string("Sunny"))).toInt(), 0);
+    // The system's enumerations, declared the same way.
+    EXPECT_EQ(typeOf<PanelType>().enumValue("无"), 18);
+    EXPECT_EQ(typeOf<PanelType>().enumName(15), "GunGamePanel");
+    EXPECT_EQ(typeOf<SE_Type>().enumName(1), "炸弹按钮音效");
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "Layout.h"
+#include "Slider.h"
+#include "Toggle.h"
 #include "app/Registration.h"
 #include "layout_fixture.h"
 
@@ -295,4 +297,43 @@ TEST_F(LayoutErrorsTest, UnreadableStageFile) {
     }
 }
 
+}  // namespace
+
+namespace {
+using LayoutWidgetValues = pbtest::LayoutTest;
+
+// The layout sets a widget's value through its setter, once references and bindings are in
+// place: a toggle turned on shows its checkmark and runs its handlers, a slider keeps to 0..1.
+TEST_F(LayoutWidgetValues, AValueFromTheLayoutActsAsTheWidgetItselfWould) {
+    pb::registerAllTypes();
+    auto root = Layout::loadText(R"({"root": {"name": "R", "children": [
+        {"name": "T", "components": [{"type": "Toggle", "isOn": true, "checkmark": "#mark",
+            "onValueChanged": [{"target": "#thing", "op": "Flip"}]}]},
+        {"name": "Mark", "id": "mark", "active": false},
+        {"name": "S", "components": [{"type": "Slider", "value": 3}]},
+        {"name": "Thing", "id": "thing", "components": [{"type": "LayoutTestThing"}]}]}})",
+                                 "stages/widgets.json");
+    auto* thing = root->find("Thing")->getComponent<pbtest::LayoutTestThing>();
+    EXPECT_TRUE(root->find("T")->getComponent<Toggle>()->isOn);
+    EXPECT_TRUE(root->find("Mark")->activeSelf());
+    EXPECT_EQ(thing->flips, 1);
+    EXPECT_TRUE(thing->lastFlip);
+    EXPECT_FLOAT_EQ(root->find("S")->getComponent<Slider>()->value, 1.f);
+}
+
+TEST_F(LayoutWidgetValues, ABadColourIsOneClearError) {
+    // The registry's conversion (a scenario's `set`) reads colours as the layout does.
+    EXPECT_EQ(problems(thingWith(R"("tint": "#12345")")).size(), 1u);
+    try {
+        typeOf<Color>().convert(Value(std::string("#GG0000")));
+        ADD_FAILURE() << "took a colour of no hex digits";
+    } catch (const ReflectError& e) {
+        EXPECT_STREQ(e.what(), "expected a colour (\"#RRGGBB\" or \"#RRGGBBAA\"), got \"#GG0000\"");
+    }
+    Color c;
+    ASSERT_TRUE(Color::parse("#FF800040", c));
+    EXPECT_EQ(c, Color::rgba8(255, 128, 0, 64));
+    EXPECT_FALSE(Color::parse("#FF80 040", c));
+    EXPECT_FALSE(Color::parse("FF8000", c));
+}
 }  // namespace
