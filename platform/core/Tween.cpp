@@ -118,23 +118,18 @@ Tween& Tween::add(Object* target, std::string property, float duration,
     return ref;
 }
 
-Tween& Tween::moveX(Node* n, float to, float duration) {
-    const float from = n->localPosition().x;
-    return add(n, tweenPropName(TweenProp::LocalX), duration, [n, from, to](float k) {
-        glm::vec3 p = n->localPosition();
-        p.x = from + (to - from) * k;
-        n->setLocalPosition(p);
-    });
+Tween& Tween::moveAxis(Node* n, int axis, float to, float duration) {
+    const float from = n->localPosition()[axis];
+    return add(n, tweenPropName(axis == 0 ? TweenProp::LocalX : TweenProp::LocalY), duration,
+               [n, axis, from, to](float k) {
+                   glm::vec3 p = n->localPosition();
+                   p[axis] = from + (to - from) * k;
+                   n->setLocalPosition(p);
+               });
 }
 
-Tween& Tween::moveY(Node* n, float to, float duration) {
-    const float from = n->localPosition().y;
-    return add(n, tweenPropName(TweenProp::LocalY), duration, [n, from, to](float k) {
-        glm::vec3 p = n->localPosition();
-        p.y = from + (to - from) * k;
-        n->setLocalPosition(p);
-    });
-}
+Tween& Tween::moveX(Node* n, float to, float duration) { return moveAxis(n, 0, to, duration); }
+Tween& Tween::moveY(Node* n, float to, float duration) { return moveAxis(n, 1, to, duration); }
 
 Tween& Tween::rotate(Node* n, glm::vec3 eulerTo, float duration) {
     const glm::quat from = n->localRotation();

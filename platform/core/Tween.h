@@ -81,6 +81,7 @@ class Tween {
     // A tween of the value that set(k) writes for k from 0 (start) to 1 (end).
     static Tween& add(Object* target, std::string property, float duration,
                       std::function<void(float)> set);
+    static Tween& moveAxis(Node* n, int axis, float to, float duration);  // 0 x, 1 y
     void step(float dt);
 
     Object* target_ = nullptr;
