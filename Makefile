@@ -83,7 +83,7 @@ build-fuzz:
 	@cmake -S . -B $(FUZZ_BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_COMPILER=clang++ -DPRANKBOX_FUZZ=ON -DPRANKBOX_SANITIZE=ON -DPRANKBOX_BENCH=OFF \
 	    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZERS))
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZERS)) -- --no-print-directory
 
 fuzz: build-fuzz
 	@mkdir -p $(FUZZ_BUILD)/corpus/layout $(FUZZ_BUILD)/corpus/prefs $(FUZZ_BUILD)/corpus/scenario
