@@ -9,11 +9,11 @@
 #include <glm/common.hpp>
 #include <limits>
 
-#include "ui/Image.h"
+#include "anim/SpriteRenderer.h"
 #include "core/Log.h"
 #include "core/Node.h"
 #include "core/Reflect.h"
-#include "anim/SpriteRenderer.h"
+#include "ui/Image.h"
 #include "ui/Text.h"
 
 namespace pb {

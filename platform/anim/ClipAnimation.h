@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "render/Asset.h"
 #include "core/Component.h"
 #include "core/Value.h"
+#include "render/Asset.h"
 
 namespace pb {
 

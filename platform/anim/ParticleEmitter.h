@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "render/Asset.h"
 #include "core/Component.h"
 #include "core/Value.h"
+#include "render/Asset.h"
 
 namespace pb {
 

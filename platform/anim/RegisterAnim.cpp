@@ -4,10 +4,10 @@
 
 #include "anim/ClipAnimation.h"
 #include "anim/ParticleEmitter.h"
-#include "core/Reflect.h"
-#include "core/Registration.h"
 #include "anim/SpriteRenderer.h"
 #include "anim/StateMachine.h"
+#include "core/Reflect.h"
+#include "core/Registration.h"
 
 namespace pb {
 

@@ -2,14 +2,14 @@
 // own size.
 #pragma once
 
-#include "render/Asset.h"
 #include "core/Component.h"
 #include "core/Value.h"
+#include "render/Asset.h"
 
 namespace pb {
 
 class SpriteRenderer : public Component {
-public:
+  public:
     Picture* sprite = nullptr;
     Color color;
     glm::vec2 size{100, 100};

@@ -35,8 +35,8 @@ std::optional<DecodedAudio> decodeWav(const std::string& file, std::string* erro
     const int outChannels = wavFormat.channels == 1 ? 1 : 2;
 
     SDL_AudioCVT cvt;
-    const int need = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS,
-                                       Uint8(outChannels), wavFormat.freq);
+    const int need = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq,
+                                       AUDIO_S16SYS, Uint8(outChannels), wavFormat.freq);
     if (need < 0) {
         fail(error, SDL_GetError());
         return std::nullopt;

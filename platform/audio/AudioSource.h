@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "render/Asset.h"
 #include "core/Component.h"
+#include "render/Asset.h"
 
 namespace pb {
 

@@ -16,7 +16,7 @@ namespace pb {
 struct ComponentType;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -47,7 +47,7 @@ public:
     virtual void update(float /*dt*/) {}
     virtual void onDisable() {}
 
-private:
+  private:
     friend class Node;
     friend class Engine;
     void goLive();

@@ -7,13 +7,13 @@
 #include <algorithm>
 
 #include "audio/AudioSource.h"
-#include "ui/Canvas.h"
 #include "core/Component.h"
-#include "ui/EventSystem.h"
 #include "core/Log.h"
 #include "core/Prefs.h"
 #include "core/Reflect.h"
 #include "core/Tween.h"
+#include "ui/Canvas.h"
+#include "ui/EventSystem.h"
 
 namespace pb {
 

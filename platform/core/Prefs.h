@@ -15,7 +15,7 @@
 namespace pb {
 
 class Prefs {
-public:
+  public:
     using Stored = std::variant<int, std::string>;
 
     static Prefs& get();
@@ -51,7 +51,7 @@ public:
     };
     static Parsed parse(const std::string& text);
 
-private:
+  private:
     std::map<std::string, Stored> values_;
     std::string path_;       // as given
     std::string writePath_;  // the file itself, symbolic links followed

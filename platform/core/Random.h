@@ -9,7 +9,7 @@
 namespace pb {
 
 class Random {
-public:
+  public:
     // Integer in [minInclusive, maxExclusive); a scripted value is returned as it stands.
     static int range(int minInclusive, int maxExclusive);
     // Float in [min, max]; a scripted value is returned as it stands.

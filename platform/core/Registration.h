@@ -6,9 +6,10 @@ namespace pb {
 
 void registerPlatformTypes();  // idempotent
 
-void registerCoreTypes();   // Component, Node-level properties
-void registerUiTypes();     // Canvas, Image, Text, Button, Toggle, Slider, ScrollContent, EventTrigger
-void registerAnimTypes();   // ClipAnimation and its structs, StateMachine, ParticleEmitter, SpriteRenderer
+void registerCoreTypes();  // Component, Node-level properties
+void registerUiTypes();  // Canvas, Image, Text, Button, Toggle, Slider, ScrollContent, EventTrigger
+void registerAnimTypes();   // ClipAnimation and its structs, StateMachine, ParticleEmitter,
+                            // SpriteRenderer
 void registerAudioTypes();  // AudioSource
 
 }  // namespace pb

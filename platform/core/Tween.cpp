@@ -6,9 +6,9 @@
 #include <map>
 
 #include "core/Engine.h"
-#include "ui/Image.h"
 #include "core/Node.h"
 #include "core/Reflect.h"
+#include "ui/Image.h"
 
 namespace pb {
 

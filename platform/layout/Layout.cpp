@@ -23,9 +23,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "render/Asset.h"
 #include "core/Component.h"
 #include "core/Reflect.h"
+#include "render/Asset.h"
 
 namespace pb {
 

@@ -17,7 +17,7 @@ struct LayoutErrors : std::runtime_error {
 };
 
 class Layout {
-public:
+  public:
     // layout/stages/NAME.json. Throws LayoutErrors with every problem found.
     static std::unique_ptr<Node> loadStage(const std::string& stageName);
     // Any stage file by path (tests, fixtures).

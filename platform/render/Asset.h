@@ -9,34 +9,34 @@
 namespace pb {
 
 class Asset : public Object {
-public:
+  public:
     const std::string& path() const { return path_; }  // "pictures/gun/pistol", no extension
     void setPath(std::string p) { path_ = std::move(p); }
 
-private:
+  private:
     std::string path_;
 };
 
 // A picture: an SVG file rasterised at the size it is drawn. Natural size from the SVG.
 class Picture : public Asset {
-public:
+  public:
     std::string typeName() const override { return "Picture"; }
-    std::string file;              // full path of the SVG file
-    float width = 0, height = 0;   // natural size in SVG units
+    std::string file;             // full path of the SVG file
+    float width = 0, height = 0;  // natural size in SVG units
 };
 
 class AudioClip : public Asset {
-public:
+  public:
     std::string typeName() const override { return "AudioClip"; }
     std::string file;
-    float length = 0;         // seconds
-    unsigned alBuffer = 0;    // OpenAL buffer, 0 when the clip could not be loaded
+    float length = 0;       // seconds
+    unsigned alBuffer = 0;  // OpenAL buffer, 0 when the clip could not be loaded
     int sampleRate = 0;
     int frames = 0;
 };
 
 class Resources {
-public:
+  public:
     // Search path: the layout folder, then the generated-assets folder.
     static void setRoots(std::string layoutDir, std::string generatedDir);
     static const std::string& layoutDir();

@@ -26,20 +26,20 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ui/Button.h"
-#include "ui/Canvas.h"
-#include "core/Component.h"
-#include "ui/DepthOrder.h"
-#include "render/DrawFill.h"
-#include "render/DrawSupport.h"
-#include "ui/EventSystem.h"
-#include "ui/EventTrigger.h"
-#include "render/Fonts.h"
-#include "ui/Image.h"
-#include "core/Log.h"
-#include "core/Node.h"
 #include "anim/ParticleEmitter.h"
 #include "anim/SpriteRenderer.h"
+#include "core/Component.h"
+#include "core/Log.h"
+#include "core/Node.h"
+#include "render/DrawFill.h"
+#include "render/DrawSupport.h"
+#include "render/Fonts.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/DepthOrder.h"
+#include "ui/EventSystem.h"
+#include "ui/EventTrigger.h"
+#include "ui/Image.h"
 #include "ui/Text.h"
 
 namespace pb {

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "render/Asset.h"
 #include "audio/AudioSource.h"
-#include "render/DrawSupport.h"
 #include "core/Log.h"
+#include "render/Asset.h"
+#include "render/DrawSupport.h"
 
 #ifndef PRANKBOX_LAYOUT_DIR
 #define PRANKBOX_LAYOUT_DIR "layout"

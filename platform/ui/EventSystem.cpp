@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
+#include "core/Engine.h"
+#include "core/Node.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
-#include "core/Engine.h"
 #include "ui/EventTrigger.h"
 #include "ui/Image.h"
-#include "core/Node.h"
 #include "ui/ScrollContent.h"
 #include "ui/Slider.h"
 #include "ui/Text.h"

@@ -4,9 +4,9 @@
 
 #include <glm/vec2.hpp>
 
-#include "render/Asset.h"
 #include "core/Component.h"
 #include "core/Value.h"
+#include "render/Asset.h"
 
 namespace pb {
 

@@ -2,13 +2,13 @@
 // bind their handlers, and the scenario driver can read them.
 #include <functional>
 
+#include "core/Reflect.h"
+#include "core/Registration.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/DepthOrder.h"
 #include "ui/EventTrigger.h"
 #include "ui/Image.h"
-#include "core/Reflect.h"
-#include "core/Registration.h"
 #include "ui/ScrollContent.h"
 #include "ui/Slider.h"
 #include "ui/Text.h"
@@ -29,7 +29,8 @@ void registerUiTypes() {
 
     PB_COMPONENT(Image)
         .PB_FIELDS(sprite, overrideSprite, color, fillMethod, fillAmount, fillFromEnd,
-                   raycastTarget, preserveAspect, pictureOffset, pictureScale, thickness, layers, sideTint)
+                   raycastTarget, preserveAspect, pictureOffset, pictureScale, thickness, layers,
+                   sideTint)
         .property<float>(
             "alpha", [](Image& i) { return i.color.a; }, [](Image& i, float a) { i.color.a = a; })
         .property<float>(

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Node.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
-#include "core/Node.h"
 
 namespace pb {
 

@@ -9,7 +9,7 @@
 namespace pb {
 
 class Slider : public Component {
-public:
+  public:
     float value = 0;
     bool interactable = true;
     Node* handle = nullptr;  // moved along the rectangle, when set

@@ -12,10 +12,10 @@ namespace pb {
 enum class TextAlign { Left, Center, Right };
 
 class Text : public Component {
-public:
+  public:
     std::string text;
     Color color{1, 1, 1, 1};
-    int fontSize = 48;       // canvas units
+    int fontSize = 48;  // canvas units
     TextAlign align = TextAlign::Center;
     bool bold = false;
     bool raycastTarget = false;

@@ -9,7 +9,7 @@
 namespace pb {
 
 class Toggle : public Component {
-public:
+  public:
     bool isOn = false;
     bool interactable = true;
     Node* checkmark = nullptr;  // shown while on, when set
@@ -18,7 +18,9 @@ public:
     void addListener(std::function<void(bool)> f) { onValueChanged.push_back(std::move(f)); }
     void setIsOn(bool on);  // runs the handlers when the value changes
     void setIsOnWithoutNotify(bool on);
-    void click() { if (interactable) setIsOn(!isOn); }
+    void click() {
+        if (interactable) setIsOn(!isOn);
+    }
     void onEnable() override;
 };
 
