@@ -7,7 +7,7 @@ SHOTS      ?= $(BUILD)/shots/tour
 FUZZ_BUILD ?= build-fuzz
 HEADLESS    = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 
-.PHONY: all deps build build-run build-asan build-fuzz run install test test-fast bench shots clean format \
+.PHONY: all deps build build-run build-asan build-fuzz run install test test-fast bench shots clean format format-check \
         monkey fuzz killdrill web web-deps test-web
 
 # `make monkey 100000` (or N=100000), `make fuzz 60` (or FUZZ_SECONDS=60), `make killdrill 500`
@@ -61,11 +61,13 @@ test: build build-asan
 	    ctest --output-on-failure -j $(JOBS)
 	@if sh tools/fuzz/have-libfuzzer; then $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=8; \
 	else echo "test: no clang with libFuzzer here, the fuzz targets are skipped (make fuzz installs it)"; fi
+	@$(MAKE) --no-print-directory format-check
 	@if sh tools/web/have-toolchain; then $(MAKE) --no-print-directory test-web; \
 	else echo "test: no web toolchain here, the web test is skipped (tools/install-deps web installs it)"; fi
 
 test-fast: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory format-check
 
 # The monkey under ASan and UBSan: N seeded random events over every panel, with its figures.
 monkey: build-asan
@@ -114,6 +116,14 @@ shots: build
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# A step of its own after the tests: every source as .clang-format lays it out (make format
+# fixes what it lists). Skipped, with a word, where clang-format is not installed.
+format-check:
+	@if command -v clang-format >/dev/null; then \
+	    clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h') \
+	    || { echo "format-check: run make format"; exit 1; }; \
+	else echo "format-check: no clang-format here, skipped"; fi
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -14,9 +14,9 @@
 #include "Prefs.h"
 #include "Reflect.h"
 #include "Renderer.h"
+#include "Startup.h"
 #include "scenario/Runner.h"
 #include "scenario/Syntax.h"
-#include "Startup.h"
 
 namespace pb::app {
 

@@ -62,7 +62,9 @@ void BM_FrameUpdateAndHeadlessDraw(benchmark::State& state) {
     }
     pb::Engine::get().setScreenSize({1080, 1920});
 }
-BENCHMARK(BM_FrameUpdateAndHeadlessDraw)->Args({540, 960})->Args({1080, 1920})
+BENCHMARK(BM_FrameUpdateAndHeadlessDraw)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,8 +12,7 @@
 
 void registerHostTypes() {
     PB_COMPONENT(Constant)
-        .PB_FIELDS(isTest, nStatus, bAdProj, bReward, nPlan, sChannel, nAge, rewardEvent,
-                   kefuEmail)
+        .PB_FIELDS(isTest, nStatus, bAdProj, bReward, nPlan, sChannel, nAge, rewardEvent, kefuEmail)
         .PB_OPS(changeState, openVideo, getStatus, getAdProj, getReward, getChannel, getRuanZhu,
                 getSoftware, getAge, getPlan, moreGame, clickYS, clickKF, exit, showTip, wuchu,
                 openNativeIcon, closeNativeIcon, androidJni);

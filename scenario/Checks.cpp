@@ -82,24 +82,37 @@ std::string describeCall(const SimulatedHost::Call& c) {
 
 std::string fmtNumber(double d) { return describe(Value(float(d))); }
 
-// Calls the operation each time the check is tested (so `within` repeats it) and compares what it
-// returned; `result` is left as the last `call` line made it.
-Check checkCall(Run&, Cursor& c, const std::string&) {
-    RefExpr r = c.ref("REF.OPERATION");
+// The values that end a check line, and the tolerance `~NUMBER` after them, if any.
+struct ValuesAndTolerance {
     std::vector<ValueExpr> vals;
     std::optional<double> tolerance;
+};
+
+ValuesAndTolerance valuesAndTolerance(Cursor& c, const char* missing) {
+    ValuesAndTolerance out;
     while (!c.done()) {
         const Token& t = c.peek();
         if (!t.quoted && t.text.starts_with("~")) {
             c.next("");
             auto tol = parseNumber(std::string_view(t.text).substr(1));
             if (!tol || *tol < 0) throw LineError{"a tolerance ~NUMBER", t.text};
-            tolerance = *tol;
+            out.tolerance = *tol;
             break;
         }
-        vals.push_back(c.value());
+        out.vals.push_back(c.value());
     }
-    if (vals.empty()) throw LineError{"the value the call returns", "the end of the line"};
+    if (out.vals.empty()) throw LineError{missing, "the end of the line"};
+    return out;
+}
+
+// Calls the operation each time the check is tested (so `within` repeats it) and compares what it
+// returned; `result` is left as the last `call` line made it.
+Check checkCall(Run&, Cursor& c, const std::string&) {
+    RefExpr r = c.ref("REF.OPERATION");
+    // Named, not a structured binding: the lambdas below capture them.
+    ValuesAndTolerance parsed = valuesAndTolerance(c, "the value the call returns");
+    std::vector<ValueExpr> vals = std::move(parsed.vals);
+    const std::optional<double> tolerance = parsed.tolerance;
     ValueExpr want = vals.back();
     vals.pop_back();
     std::string call = r.text;
@@ -646,20 +659,10 @@ const std::vector<CheckKind>& checkKinds() {
 
 Check compileValueCheck(Run&, Cursor& c) {
     RefExpr r = c.ref("a check or a reference");
-    std::vector<ValueExpr> vals;
-    std::optional<double> tolerance;
-    while (!c.done()) {
-        const Token& t = c.peek();
-        if (!t.quoted && t.text.starts_with("~")) {
-            c.next("");
-            auto tol = parseNumber(std::string_view(t.text).substr(1));
-            if (!tol || *tol < 0) throw LineError{"a tolerance ~NUMBER", t.text};
-            tolerance = *tol;
-            break;
-        }
-        vals.push_back(c.value());
-    }
-    if (vals.empty()) throw LineError{"a value to compare with", "the end of the line"};
+    // Named, not a structured binding: the lambdas below capture them.
+    ValuesAndTolerance parsed = valuesAndTolerance(c, "a value to compare with");
+    std::vector<ValueExpr> vals = std::move(parsed.vals);
+    const std::optional<double> tolerance = parsed.tolerance;
     std::string what = r.text + " =";
     for (const auto& v : vals) what += " " + (v.kind == ValueExpr::Kind::Ref ? v.ref.text : v.text);
     if (tolerance) what += fmt::format(" ~{}", fmtNumber(*tolerance));

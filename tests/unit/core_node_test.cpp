@@ -1,4 +1,5 @@
-// Node transforms and rectangles: Euler angles, anchors, and staying anchored when a parent resizes.
+// Node transforms and rectangles: Euler angles, anchors, and staying anchored when a parent
+// resizes.
 #include <gtest/gtest.h>
 
 #include "Node.h"
@@ -15,7 +16,8 @@ TEST(NodeTransform, EulerAnglesRoundTripInTheRangeZeroTo360) {
         Node n;
         n.setLocalEuler(c.in);
         glm::vec3 e = n.localEuler();
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(e[i], c.out[i], 1e-3) << c.in[0] << "," << c.in[1] << "," << c.in[2];
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(e[i], c.out[i], 1e-3) << c.in[0] << "," << c.in[1] << "," << c.in[2];
     }
 }
 

@@ -37,13 +37,15 @@ struct Timed : Component {
         marks.push_back(Engine::get().frameCount());
     }
     Routine deepChain(int depth) {
-        if (depth > 0) co_await deepChain(depth - 1);
-        else co_await nextFrame();
+        if (depth > 0)
+            co_await deepChain(depth - 1);
+        else
+            co_await nextFrame();
     }
 };
 
 class Routines : public ::testing::Test {
-protected:
+  protected:
     Timed* t = nullptr;
     Node* node = nullptr;
     void SetUp() override {

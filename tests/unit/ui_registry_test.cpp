@@ -29,22 +29,14 @@ TEST(UiRegistry, LayoutFacingNames) {
     };
     using K = TypeInfo::Kind;
     const Case cases[] = {
-        {"Image", "fillMethod", K::Enum},
-        {"Image", "alpha", K::Float},
-        {"Image", "sprite", K::Pointer},
-        {"Text", "align", K::Enum},
-        {"Button", "onClick", K::List},
-        {"Toggle", "onValueChanged", K::List},
-        {"Slider", "onValueChanged", K::List},
-        {"EventTrigger", "onRelease", K::List},
-        {"Canvas", "referenceSize", K::Vec2},
-        {"ClipAnimation", "clips", K::List},
-        {"ClipAnimation", "playing", K::String},
-        {"StateMachine", "states", K::List},
-        {"StateMachine", "state", K::String},
-        {"ParticleEmitter", "startColor", K::Color},
-        {"SpriteRenderer", "size", K::Vec2},
-        {"ScrollContent", "horizontal", K::Bool},
+        {"Image", "fillMethod", K::Enum},        {"Image", "alpha", K::Float},
+        {"Image", "sprite", K::Pointer},         {"Text", "align", K::Enum},
+        {"Button", "onClick", K::List},          {"Toggle", "onValueChanged", K::List},
+        {"Slider", "onValueChanged", K::List},   {"EventTrigger", "onRelease", K::List},
+        {"Canvas", "referenceSize", K::Vec2},    {"ClipAnimation", "clips", K::List},
+        {"ClipAnimation", "playing", K::String}, {"StateMachine", "states", K::List},
+        {"StateMachine", "state", K::String},    {"ParticleEmitter", "startColor", K::Color},
+        {"SpriteRenderer", "size", K::Vec2},     {"ScrollContent", "horizontal", K::Bool},
         {"Image", "enabled", K::Bool},
     };
     for (const Case& c : cases) {

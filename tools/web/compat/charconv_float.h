@@ -4,8 +4,8 @@
 // to_chars, the C locale's strtod in from_chars (which is what emscripten's libc has).
 #pragma once
 #ifdef __cplusplus
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +22,9 @@ namespace pb_charconv {
 template <class F>
 inline to_chars_result shortest(char* first, char* last, F value, chars_format fmt) {
     char buf[64];
-    const char* conv = fmt == chars_format::fixed ? "%.*f" : fmt == chars_format::scientific ? "%.*e" : "%.*g";
+    const char* conv = fmt == chars_format::fixed        ? "%.*f"
+                       : fmt == chars_format::scientific ? "%.*e"
+                                                         : "%.*g";
     int n = 0;
     const int maxDigits = sizeof(F) == sizeof(float) ? 9 : 17;
     for (int p = fmt == chars_format::general ? 1 : 0; p <= maxDigits; ++p) {
@@ -52,8 +54,8 @@ inline from_chars_result parse(const char* first, const char* last, F& value, ch
     double d = std::strtod(text.c_str(), &end);
     if (end == text.c_str()) return {first, errc::invalid_argument};
     const char* stop = first + (end - text.c_str());
-    if (errno == ERANGE || (sizeof(F) == sizeof(float) && std::isfinite(d) &&
-                            std::fabs(d) > 3.4028235e38))
+    if (errno == ERANGE ||
+        (sizeof(F) == sizeof(float) && std::isfinite(d) && std::fabs(d) > 3.4028235e38))
         return {stop, errc::result_out_of_range};
     value = F(d);
     return {stop, errc()};

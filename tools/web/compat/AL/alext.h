@@ -12,13 +12,12 @@
 #define ALC_SHORT_SOFT 0x1402
 #define ALC_FLOAT_SOFT 0x1406
 #define ALC_STEREO_SOFT 0x1501
-typedef ALCdevice*(*LPALCLOOPBACKOPENDEVICESOFT)(const ALCchar*);
-typedef ALCboolean(*LPALCISRENDERFORMATSUPPORTEDSOFT)(ALCdevice*, ALCsizei, ALCenum,
-                                                                    ALCenum);
-typedef void(*LPALCRENDERSAMPLESSOFT)(ALCdevice*, ALCvoid*, ALCsizei);
+typedef ALCdevice* (*LPALCLOOPBACKOPENDEVICESOFT)(const ALCchar*);
+typedef ALCboolean (*LPALCISRENDERFORMATSUPPORTEDSOFT)(ALCdevice*, ALCsizei, ALCenum, ALCenum);
+typedef void (*LPALCRENDERSAMPLESSOFT)(ALCdevice*, ALCvoid*, ALCsizei);
 #endif
 #ifndef ALC_SOFT_pause_device
 #define ALC_SOFT_pause_device 1
-typedef void(*LPALCDEVICEPAUSESOFT)(ALCdevice*);
-typedef void(*LPALCDEVICERESUMESOFT)(ALCdevice*);
+typedef void (*LPALCDEVICEPAUSESOFT)(ALCdevice*);
+typedef void (*LPALCDEVICERESUMESOFT)(ALCdevice*);
 #endif

@@ -1,0 +1,18 @@
+// A picture in the world rather than in a UI rectangle: drawn at the node's transform with its
+// own size.
+#pragma once
+
+#include "core/Component.h"
+#include "core/Value.h"
+#include "render/Asset.h"
+
+namespace pb {
+
+class SpriteRenderer : public Component {
+  public:
+    Picture* sprite = nullptr;
+    Color color;
+    glm::vec2 size{100, 100};
+};
+
+}  // namespace pb

@@ -1,0 +1,45 @@
+// The running platform, the host activity, the quit request and the app's trips to the background.
+#include "core/Platform.h"
+
+#include "audio/AudioSource.h"
+#include "core/Prefs.h"
+
+namespace pb {
+
+namespace {
+RunningPlatform gPlatform =
+#ifdef __ANDROID__
+    RunningPlatform::Android;
+#else
+    RunningPlatform::Desktop;
+#endif
+HostActivity* gActivity = nullptr;
+bool gQuit = false;
+bool gBackground = false;
+}  // namespace
+
+RunningPlatform Platform::running() { return gPlatform; }
+void Platform::setRunning(RunningPlatform p) { gPlatform = p; }
+HostActivity* Platform::currentActivity() { return gActivity; }
+void Platform::setActivity(HostActivity* a) { gActivity = a; }
+void Platform::quit() { gQuit = true; }
+bool Platform::quitRequested() { return gQuit; }
+void Platform::resetQuit() { gQuit = false; }
+
+// The system may end a backgrounded app without another word, so what is pending is written now.
+void Platform::enterBackground() {
+    if (gBackground) return;
+    gBackground = true;
+    Audio::pause();
+    Prefs::get().flush();
+}
+
+void Platform::enterForeground() {
+    if (!gBackground) return;
+    gBackground = false;
+    Audio::resume();
+}
+
+bool Platform::inBackground() { return gBackground; }
+
+}  // namespace pb

@@ -1,0 +1,71 @@
+// The haptic device is opened on the first pulse, not at start-up: most runs never vibrate, and
+// probing haptics costs time on some desktops.
+#include "core/Vibration.h"
+
+#include <SDL.h>
+
+#include "core/Engine.h"
+
+namespace pb {
+
+namespace {
+
+struct State {
+    bool headless = true;
+    bool probed = false;
+    SDL_Haptic* haptic = nullptr;
+    std::vector<Vibration::Pulse> pulses;
+};
+
+State& st() {
+    static State s;
+    return s;
+}
+
+SDL_Haptic* device() {
+    State& s = st();
+    if (s.headless || s.probed) return s.haptic;
+    s.probed = true;
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return nullptr;
+    for (int i = 0; i < SDL_NumHaptics() && !s.haptic; ++i) {
+        SDL_Haptic* h = SDL_HapticOpen(i);
+        if (!h) continue;
+        if (SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0)
+            s.haptic = h;
+        else
+            SDL_HapticClose(h);
+    }
+    return s.haptic;
+}
+
+}  // namespace
+
+void Vibration::init(bool headless) {
+    State& s = st();
+    s.headless = headless;
+    s.probed = false;
+}
+
+void Vibration::shutdown() {
+    State& s = st();
+    if (s.haptic) SDL_HapticClose(s.haptic);
+    s.haptic = nullptr;
+    s.probed = false;
+}
+
+void Vibration::pulse(int ms) {
+    if (ms <= 0) return;
+    State& s = st();
+    // Recorded for checks in headless runs only: a window run would keep every pulse forever.
+    if (s.headless) {
+        s.pulses.push_back({Engine::get().time(), ms});
+        return;
+    }
+    if (SDL_Haptic* h = device()) SDL_HapticRumblePlay(h, 0.8f, Uint32(ms));
+}
+
+const std::vector<Vibration::Pulse>& Vibration::pulses() { return st().pulses; }
+
+void Vibration::clear() { st().pulses.clear(); }
+
+}  // namespace pb

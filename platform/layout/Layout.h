@@ -1,0 +1,30 @@
+// Builds live node trees from the JSON panel layout (stages and prefabs under layout/). Every
+// reference and type is checked; problems come back as "file: /json/pointer: what is wrong".
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/Node.h"
+
+namespace pb {
+
+struct LayoutErrors : std::runtime_error {
+    explicit LayoutErrors(std::vector<std::string> l);
+    std::vector<std::string> lines;  // one problem each
+};
+
+class Layout {
+  public:
+    // layout/stages/NAME.json. Throws LayoutErrors with every problem found.
+    static std::unique_ptr<Node> loadStage(const std::string& stageName);
+    // Any stage file by path (tests, fixtures).
+    static std::unique_ptr<Node> loadFile(const std::string& file);
+    // A stage given as JSON text; `fileName` is used in messages and to resolve prefabs relative
+    // to the layout folder.
+    static std::unique_ptr<Node> loadText(const std::string& json, const std::string& fileName);
+};
+
+}  // namespace pb

@@ -1,0 +1,52 @@
+// Assets referenced from the layout by path under layout/: pictures (SVG) and audio clips.
+// Loaded once and kept for the run.
+#pragma once
+
+#include <string>
+
+#include "core/Object.h"
+
+namespace pb {
+
+class Asset : public Object {
+  public:
+    const std::string& path() const { return path_; }  // "pictures/gun/pistol", no extension
+    void setPath(std::string p) { path_ = std::move(p); }
+
+  private:
+    std::string path_;
+};
+
+// A picture: an SVG file rasterised at the size it is drawn. Natural size from the SVG.
+class Picture : public Asset {
+  public:
+    std::string typeName() const override { return "Picture"; }
+    std::string file;             // full path of the SVG file
+    float width = 0, height = 0;  // natural size in SVG units
+};
+
+class AudioClip : public Asset {
+  public:
+    std::string typeName() const override { return "AudioClip"; }
+    std::string file;
+    float length = 0;       // seconds
+    unsigned alBuffer = 0;  // OpenAL buffer, 0 when the clip could not be loaded
+    int sampleRate = 0;
+    int frames = 0;
+};
+
+class Resources {
+  public:
+    // Search path: the layout folder, then the generated-assets folder.
+    static void setRoots(std::string layoutDir, std::string generatedDir);
+    static const std::string& layoutDir();
+    static const std::string& generatedDir();
+    // nullptr when no such picture or clip exists.
+    static Picture* loadPicture(const std::string& path);
+    static AudioClip* loadClip(const std::string& path);
+    // Full path of a layout file ("stages/main.json"), or "" when missing.
+    static std::string findFile(const std::string& relative);
+    static void clear();
+};
+
+}  // namespace pb

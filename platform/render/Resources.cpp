@@ -1,0 +1,170 @@
+// The picture and clip cache: looks assets up under the layout folder, then the generated-assets
+// folder, and keeps each one for the rest of the run.
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unordered_map>
+
+#include "audio/AudioSource.h"
+#include "core/Log.h"
+#include "render/Asset.h"
+#include "render/DrawSupport.h"
+
+#ifndef PRANKBOX_LAYOUT_DIR
+#define PRANKBOX_LAYOUT_DIR "layout"
+#endif
+#ifndef PRANKBOX_GENERATED_DIR
+#define PRANKBOX_GENERATED_DIR "generated"
+#endif
+
+namespace pb {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Store {
+    std::string layout = PRANKBOX_LAYOUT_DIR;
+    std::string generated = PRANKBOX_GENERATED_DIR;
+    std::unordered_map<std::string, std::unique_ptr<Picture>> pictures;
+    std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips;
+    std::uint64_t generation = 1;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+// Asset paths come from layout files and scenario lines: keep them inside the asset roots.
+bool safeRelative(std::string_view p) {
+    if (p.empty() || p.front() == '/' || p.find('\0') != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (start <= p.size()) {
+        std::size_t end = p.find('/', start);
+        if (end == std::string_view::npos) end = p.size();
+        if (p.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool isFile(const std::string& f) {
+    std::error_code ec;
+    return fs::is_regular_file(f, ec);
+}
+
+// First existing "<root>/<relative>" over the search path, or "".
+std::string locate(const std::string& relative) {
+    if (!safeRelative(relative)) return {};
+    const Store& s = store();
+    for (const std::string* root : {&s.layout, &s.generated}) {
+        if (root->empty()) continue;
+        std::string f = *root + "/" + relative;
+        if (isFile(f)) return f;
+    }
+    return {};
+}
+
+std::string stripSuffix(const std::string& p, std::initializer_list<std::string_view> exts) {
+    for (auto e : exts)
+        if (p.size() > e.size() && p.compare(p.size() - e.size(), e.size(), e) == 0)
+            return p.substr(0, p.size() - e.size());
+    return p;
+}
+
+bool readAll(const std::string& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t resourceGeneration() { return store().generation; }
+
+void Resources::setRoots(std::string layoutDir, std::string generatedDir) {
+    auto& s = store();
+    s.layout = std::move(layoutDir);
+    s.generated = std::move(generatedDir);
+    while (s.layout.size() > 1 && s.layout.back() == '/') s.layout.pop_back();
+    while (s.generated.size() > 1 && s.generated.back() == '/') s.generated.pop_back();
+}
+
+const std::string& Resources::layoutDir() { return store().layout; }
+const std::string& Resources::generatedDir() { return store().generated; }
+
+std::string Resources::findFile(const std::string& relative) { return locate(relative); }
+
+Picture* Resources::loadPicture(const std::string& rawPath) {
+    auto& s = store();
+    std::string path = stripSuffix(rawPath, {".svg"});
+    if (auto it = s.pictures.find(path); it != s.pictures.end()) return it->second.get();
+    std::string file = locate(path + ".svg");
+    if (file.empty()) return nullptr;
+
+    auto pic = std::make_unique<Picture>();
+    pic->setPath(path);
+    pic->file = file;
+    std::string text;
+    if (!readAll(file, text)) return nullptr;
+    if (!svgNaturalSize(text, pic->width, pic->height)) {
+        // No size in the markup: the rasteriser falls back to the drawing's bounds.
+        SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+        SDL_Surface* surf = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        if (surf) {
+            pic->width = float(surf->w);
+            pic->height = float(surf->h);
+            SDL_FreeSurface(surf);
+        } else {
+            Log::warning("picture " + file + " is not a readable SVG");
+            pic->width = pic->height = 1;
+        }
+    }
+    Picture* raw = pic.get();
+    s.pictures.emplace(path, std::move(pic));
+    return raw;
+}
+
+AudioClip* Resources::loadClip(const std::string& rawPath) {
+    auto& s = store();
+    std::string path = stripSuffix(rawPath, {".wav", ".ogg"});
+    if (auto it = s.clips.find(path); it != s.clips.end()) return it->second.get();
+    if (!safeRelative(path)) return nullptr;
+    std::string file;
+    for (const std::string* root : {&s.layout, &s.generated}) {
+        if (root->empty()) continue;
+        for (const char* ext : {".wav", ".ogg"}) {
+            std::string f = *root + "/" + path + ext;
+            if (isFile(f)) {
+                file = f;
+                break;
+            }
+        }
+        if (!file.empty()) break;
+    }
+    if (file.empty()) return nullptr;
+    std::unique_ptr<AudioClip> clip = loadAudioClipFile(file);
+    if (!clip) return nullptr;
+    clip->setPath(path);
+    if (clip->file.empty()) clip->file = file;
+    AudioClip* raw = clip.get();
+    s.clips.emplace(path, std::move(clip));
+    return raw;
+}
+
+void Resources::clear() {
+    auto& s = store();
+    s.pictures.clear();
+    s.clips.clear();
+    ++s.generation;
+}
+
+}  // namespace pb
