@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -64,7 +65,9 @@ class TempDir {
         std::string name = std::string(t->test_suite_name()) + "-" + t->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        dir_ = std::filesystem::temp_directory_path() / ("prankbox-audio-" + name);
+        // One folder per process, so that test runs side by side do not share clips.
+        dir_ = std::filesystem::temp_directory_path() /
+               ("prankbox-audio-" + std::to_string(getpid()) + "-" + name);
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

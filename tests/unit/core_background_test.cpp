@@ -1,6 +1,7 @@
 // Going to the background: the app may be ended there without another word, so what is pending
 // in the store is on disk at once, and the audio stands still until the app comes back.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,8 @@ using namespace pb;
 namespace fs = std::filesystem;
 
 TEST(Background, WritesPendingPreferencesAtOnceAndPausesAudio) {
-    const fs::path dir = fs::temp_directory_path() / "prankbox-background-test";
+    const fs::path dir =
+        fs::temp_directory_path() / ("prankbox-background-test-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path file = dir / "prefs.json";
