@@ -58,7 +58,11 @@ async function openPage(context) {
   page.lines = [];
   page.on('console', m => page.lines.push(m.text()));
   page.on('pageerror', e => page.lines.push('pageerror: ' + e.message));
-  await loadPage(page, () => page.goto(url));
+  await loadPage(page, async () => {
+    await page.goto(url, {waitUntil: 'domcontentloaded'});
+    page.loadingText = await page.evaluate(() => document.getElementById('status').innerText);
+    await page.screenshot({path: join(shotsDir, `loading-${context.sizeName}.png`)});
+  });
   return page;
 }
 
@@ -147,7 +151,9 @@ for (const size of sizes) {
   const context = await browser.newContext({viewport: size.viewport, deviceScaleFactor: size.deviceScaleFactor,
                                             hasTouch: true, isMobile: true});
   await context.addInitScript(keepDrawingBuffer);
+  context.sizeName = size.name;
   const page = await openPage(context);
+  check(/Loading/.test(page.loadingText), `${size.name}: the page says what is loading (${page.loadingText.replace(/\s+/g, ' ')})`);
   timings[size.name] = page.loadMs;
   const {width: w, height: h} = size.viewport;
 
@@ -157,9 +163,15 @@ for (const size of sizes) {
         `${size.name}: the canvas has the page's pixels (${menu.width}x${menu.height}, density ${menu.ratio})`);
   await shot(page, `menu-${size.name}`);
 
-  // A tap on the first game's card opens it.
+  // A tap on the first game's card opens it; sound runs after it. (Headless Chromium lets audio
+  // start before any touch, so the page's resume on the first touch is not seen here.)
+  const audioStates = () => page.evaluate(() => (window.Module.audioContexts || []).map(c => c.state));
+  const soundBefore = await audioStates();
   await page.touchscreen.tap(w * 0.5, h * 0.28);
   await page.waitForTimeout(2500);
+  const soundAfter = await audioStates();
+  check(soundAfter.length > 0 && soundAfter.every(s => s === 'running'),
+        `${size.name}: sound runs after the first touch (${soundBefore.join(',') || 'none'} -> ${soundAfter.join(',')})`);
   const game = await canvasLook(page);
   check(changed(menu, game) > 0.3 && game.colours >= 10, `${size.name}: a tap opens the first game (${(100 * changed(menu, game)).toFixed(0)}% changed)`);
   await shot(page, `game1-${size.name}`);
