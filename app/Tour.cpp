@@ -11,6 +11,7 @@
 #include "FrontEnd.h"
 #include "Layout.h"
 #include "Log.h"
+#include "PanelRegistry.h"
 #include "Prefs.h"
 #include "Reflect.h"
 #include "Renderer.h"
@@ -43,54 +44,6 @@ bool takesIndex(const std::string& panel, const Component* c) {
         "LightSaberGamePanel", "GunGamePanel",   "SmokeGamePanel"};
     return indexed.count(panel) != 0 && c && c->componentType() &&
            c->componentType()->name == panel;
-}
-
-struct Panel {
-    int value;
-    std::string name;
-    Component* component;
-};
-
-struct PanelRegistry {
-    Component* manager = nullptr;
-    const ComponentType* type = nullptr;
-    int open = -1;
-    std::vector<Panel> panels;
-};
-
-// The panel manager's registry as it stands; empty when there is no single manager yet.
-PanelRegistry readRegistry() {
-    PanelRegistry r;
-    const ComponentType* t = TypeRegistry::get().find("PanelManager");
-    Node* stage = Engine::get().stage();
-    if (!t || !stage) return r;
-    std::vector<Component*> found;
-    stage->visit([&](Node& n) {
-        if (n.destroyed()) return;
-        for (const auto& c : n.components())
-            if (c->componentType() && c->componentType()->isA(*t)) found.push_back(c.get());
-    });
-    if (found.size() != 1) return r;
-    const FieldInfo* now = t->field("nowOpenPanel");
-    const FieldInfo* dic = t->field("panelDic");
-    if (!now || !dic || !dic->address || !dic->type->keys) return r;
-    r.manager = found[0];
-    r.type = t;
-    r.open = now->on(r.manager).get().toInt();
-    void* addr = dic->address(r.manager);
-    for (const Value& k : dic->type->keys(addr)) {
-        void* slot = dic->type->find(addr, k);
-        Object* o = slot ? dic->type->element->get(slot).toObject() : nullptr;
-        r.panels.push_back(
-            {k.toInt(), dic->type->key->enumName(k.toInt()), dynamic_cast<Component*>(o)});
-    }
-    return r;
-}
-
-bool isRegistered(const PanelRegistry& r, int panel) {
-    for (const auto& p : r.panels)
-        if (p.value == panel) return true;
-    return false;
 }
 
 void frames(float seconds) {
@@ -138,7 +91,7 @@ int runTour(const TourOptions& o) {
         // Start-up passes through the notice stage; wait for the first panel to open.
         PanelRegistry reg;
         for (float t = 0; t < 20.f; t += 0.25f) {
-            reg = readRegistry();
+            reg = readPanelRegistry();
             if (reg.manager && isRegistered(reg, reg.open)) break;
             frames(0.25f);
         }
@@ -154,7 +107,7 @@ int runTour(const TourOptions& o) {
             if (p.value == reg.open) written += save(k++, p.name);
         for (const auto& p : reg.panels) {
             if (p.value == reg.open) continue;
-            PanelRegistry now = readRegistry();
+            PanelRegistry now = readPanelRegistry();
             if (!now.manager) break;
             if (takesIndex(p.name, p.component))
                 now.type->call(now.manager, "OpenPanel", {Value(p.value), Value(0)});

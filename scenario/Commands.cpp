@@ -335,23 +335,9 @@ void withinLine(Run& run, const Line& line, Cursor& c) {
 
 // ---- input ----------------------------------------------------------------------------------
 
-Canvas* canvasAbove(Node* n) {
-    for (Node* p = n; p; p = p->parent())
-        if (auto* c = p->getComponent<Canvas>()) return c;
-    return Canvas::main();
-}
-
-// Centre of a node's rectangle in screen pixels (origin bottom left, y up).
-glm::vec2 screenCentre(Node* n) {
-    glm::vec2 local = n->rectMin() + n->rectSize() * 0.5f;
-    glm::vec4 w = n->worldMatrix() * glm::vec4(local, 0.f, 1.f);
-    Canvas* c = canvasAbove(n);
-    return c ? c->worldToScreen({w.x, w.y}) : glm::vec2(w.x, w.y);
-}
-
 glm::vec2 centreOf(Cursor& c) {
     RefExpr r = c.ref();
-    return screenCentre(nodeOf(resolve(r)));
+    return Canvas::screenCentreOf(nodeOf(resolve(r)));
 }
 
 void tapLine(Run& run, const Line& line, Cursor& c) {

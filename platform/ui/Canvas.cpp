@@ -60,4 +60,17 @@ void Canvas::fitAll(Node& n, glm::vec2 screen) {
 
 void Canvas::awake() { fitToScreen(Engine::get().screenSize()); }
 
+Canvas* Canvas::above(Node* n) {
+    for (Node* p = n; p; p = p->parent())
+        if (auto* c = p->getComponent<Canvas>()) return c;
+    return main();
+}
+
+glm::vec2 Canvas::screenCentreOf(Node* n) {
+    glm::vec2 local = n->rectMin() + n->rectSize() * 0.5f;
+    glm::vec4 w = n->worldMatrix() * glm::vec4(local, 0.f, 1.f);
+    Canvas* c = above(n);
+    return c ? c->worldToScreen({w.x, w.y}) : glm::vec2(w.x, w.y);
+}
+
 }  // namespace pb

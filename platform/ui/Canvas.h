@@ -30,6 +30,10 @@ class Canvas : public Component {
     glm::vec2 screenToLocal(Node* rect, glm::vec2 screen) const;
 
     static Canvas* main();  // the first shown canvas of the stage
+    // The canvas a node is drawn by (the nearest above it, or the main one), and the centre of the
+    // node's rectangle in screen pixels on it: where a finger taps the node.
+    static Canvas* above(Node* n);
+    static glm::vec2 screenCentreOf(Node* n);
 
     void awake() override;
 

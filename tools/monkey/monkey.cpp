@@ -32,67 +32,20 @@
 #include "ScrollContent.h"
 #include "Slider.h"
 #include "Toggle.h"
+#include "app/PanelRegistry.h"
 #include "app/Startup.h"
 
 namespace {
 
 using namespace pb;
 
-struct Panel {
-    int value;
-    std::string name;
-};
+using pb::app::PanelRegistry;
+using pb::app::readPanelRegistry;
 
-struct Registry {
-    Component* manager = nullptr;
-    const ComponentType* type = nullptr;
-    int open = -1;
-    std::vector<Panel> panels;
-};
-
-// The panel manager and its registered panels, read through the type registry.
-Registry readRegistry() {
-    Registry r;
-    const ComponentType* t = TypeRegistry::get().find("PanelManager");
-    Node* stage = Engine::get().stage();
-    if (!t || !stage) return r;
-    stage->visit([&](Node& n) {
-        if (r.manager || n.destroyed()) return;
-        for (const auto& c : n.components())
-            if (c->componentType() && c->componentType()->isA(*t)) r.manager = c.get();
-    });
-    const FieldInfo* now = t->field("nowOpenPanel");
-    const FieldInfo* dic = t->field("panelDic");
-    if (!r.manager || !now || !dic || !dic->address || !dic->type->keys) {
-        r.manager = nullptr;
-        return r;
-    }
-    r.type = t;
-    r.open = now->on(r.manager).get().toInt();
-    void* addr = dic->address(r.manager);
-    for (const Value& k : dic->type->keys(addr))
-        r.panels.push_back({k.toInt(), dic->type->key->enumName(k.toInt())});
-    return r;
-}
-
-std::string panelName(const Registry& r, int value) {
+std::string panelName(const PanelRegistry& r, int value) {
     for (const auto& p : r.panels)
         if (p.value == value) return p.name;
     return fmt::format("#{}", value);
-}
-
-Canvas* canvasAbove(Node* n) {
-    for (Node* p = n; p; p = p->parent())
-        if (auto* c = p->getComponent<Canvas>()) return c;
-    return Canvas::main();
-}
-
-// Centre of a node's rectangle in screen pixels, where a finger would tap it.
-glm::vec2 screenCentre(Node* n) {
-    glm::vec2 local = n->rectMin() + n->rectSize() * 0.5f;
-    glm::vec4 w = n->worldMatrix() * glm::vec4(local, 0.f, 1.f);
-    Canvas* c = canvasAbove(n);
-    return c ? c->worldToScreen({w.x, w.y}) : glm::vec2(w.x, w.y);
 }
 
 bool isControl(const Component* c) {
@@ -115,7 +68,7 @@ class Monkey {
     Monkey(unsigned seed, Stats& stats) : rng_(seed), stats_(stats) {}
 
     void event() {
-        Registry reg = readRegistry();
+        PanelRegistry reg = readPanelRegistry();
         stats_.byPanel[reg.manager ? panelName(reg, reg.open) : "(no panel)"]++;
         int pick = below(100);
         if (pick < 30)
@@ -189,7 +142,7 @@ class Monkey {
         ++stats_.byKind["tap control"];
         auto controls = shownControls();
         if (controls.empty()) return tapAnywhere();
-        tapAt(screenCentre(oneOf(controls)));
+        tapAt(Canvas::screenCentreOf(oneOf(controls)));
     }
 
     void tapAnywhere() {
@@ -200,7 +153,8 @@ class Monkey {
     void drag() {
         ++stats_.byKind["drag"];
         auto controls = shownControls();
-        glm::vec2 p = !controls.empty() && below(2) ? screenCentre(oneOf(controls)) : randomPoint();
+        glm::vec2 p =
+            !controls.empty() && below(2) ? Canvas::screenCentreOf(oneOf(controls)) : randomPoint();
         Input& in = Engine::get().input;
         in.press(p);
         frame();
@@ -219,7 +173,7 @@ class Monkey {
     void hold() {
         ++stats_.byKind["hold"];
         auto controls = shownControls();
-        glm::vec2 p = controls.empty() ? randomPoint() : screenCentre(oneOf(controls));
+        glm::vec2 p = controls.empty() ? randomPoint() : Canvas::screenCentreOf(oneOf(controls));
         Engine::get().input.press(p);
         frames(1 + below(200));
         Engine::get().input.release();
@@ -239,7 +193,7 @@ class Monkey {
         return below(4) ? oneOf(extremes) : int(rng_());
     }
 
-    void requestPanel(const Registry& reg) {
+    void requestPanel(const PanelRegistry& reg) {
         ++stats_.byKind["panel request"];
         if (!reg.manager || reg.panels.empty()) return idle();
         int type = below(20) ? oneOf(reg.panels).value : anyIndex();  // also no such panel
