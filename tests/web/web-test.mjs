@@ -58,11 +58,16 @@ async function openPage(context) {
   page.lines = [];
   page.on('console', m => page.lines.push(m.text()));
   page.on('pageerror', e => page.lines.push('pageerror: ' + e.message));
+  // The data file held back a moment, as on a slow phone network, to see the loading message.
+  const holdData = async route => { await new Promise(ok => setTimeout(ok, 1500)); await route.continue(); };
+  await page.route('**/index.data', holdData);
   await loadPage(page, async () => {
     await page.goto(url, {waitUntil: 'domcontentloaded'});
+    await page.waitForTimeout(500);
     page.loadingText = await page.evaluate(() => document.getElementById('status').innerText);
     await page.screenshot({path: join(shotsDir, `loading-${context.sizeName}.png`)});
   });
+  await page.unroute('**/index.data', holdData);
   return page;
 }
 
