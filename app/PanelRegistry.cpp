@@ -1,10 +1,10 @@
 // Reads the panel manager's registry through the type registry.
-#include "PanelRegistry.h"
+#include "app/PanelRegistry.h"
 
-#include "Component.h"
-#include "Engine.h"
-#include "Node.h"
-#include "Reflect.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/core/Reflect.h"
 
 namespace pb::app {
 

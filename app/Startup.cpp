@@ -1,5 +1,5 @@
 // Shared start-up of the window, the headless tour, screenshots and the scenario driver.
-#include "Startup.h"
+#include "app/Startup.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <ostream>
 
-#include "AudioSource.h"
-#include "Component.h"
-#include "Layout.h"
-#include "Log.h"
-#include "Reflect.h"
-#include "Vibration.h"
 #include "app/Registration.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Vibration.h"
+#include "platform/layout/Layout.h"
 #ifdef __ANDROID__
 #include "host/jni/AndroidHost.h"
 #endif

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "Engine.h"
-#include "Node.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
 
 namespace pb::app {
 

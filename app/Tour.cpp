@@ -6,16 +6,16 @@
 #include <iostream>
 #include <set>
 
-#include "Component.h"
-#include "Engine.h"
-#include "FrontEnd.h"
-#include "Layout.h"
-#include "Log.h"
-#include "PanelRegistry.h"
-#include "Prefs.h"
-#include "Reflect.h"
-#include "Renderer.h"
-#include "Startup.h"
+#include "app/FrontEnd.h"
+#include "app/PanelRegistry.h"
+#include "app/Startup.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Reflect.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Renderer.h"
 #include "scenario/Runner.h"
 #include "scenario/Syntax.h"
 

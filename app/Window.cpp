@@ -12,14 +12,14 @@
 #include <sys/stat.h>
 #endif
 
-#include "Asset.h"
-#include "Engine.h"
-#include "FrontEnd.h"
-#include "Layout.h"
-#include "Platform.h"
-#include "Prefs.h"
-#include "Renderer.h"
-#include "Startup.h"
+#include "app/FrontEnd.h"
+#include "app/Startup.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Platform.h"
+#include "platform/core/Prefs.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Asset.h"
+#include "platform/render/Renderer.h"
 
 namespace pb::app {
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "Engine.h"
-#include "FrontEnd.h"
-#include "Log.h"
-#include "Startup.h"
+#include "app/FrontEnd.h"
+#include "app/Startup.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "scenario/Runner.h"
 
 namespace {

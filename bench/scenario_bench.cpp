@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "Engine.h"
-#include "Image.h"
-#include "Log.h"
-#include "Node.h"
-#include "Registration.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Registration.h"
+#include "platform/ui/Image.h"
 #include "scenario/Refs.h"
 
 namespace {

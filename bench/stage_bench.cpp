@@ -3,13 +3,13 @@
 
 #include <cstdlib>
 
-#include "AudioSource.h"
-#include "Engine.h"
-#include "Layout.h"
-#include "Log.h"
-#include "Prefs.h"
-#include "Renderer.h"
 #include "app/Registration.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 

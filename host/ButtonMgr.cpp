@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "Asset.h"
-#include "Image.h"
-#include "Log.h"
-#include "Prefs.h"
 #include "host/Constant.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/render/Asset.h"
+#include "platform/ui/Image.h"
 
 void ButtonMgr::awake() { btn = getComponent<pb::Button>(); }
 

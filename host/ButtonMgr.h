@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "Button.h"
-#include "Component.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Button.h"
 
 class ButtonMgr : public pb::Component {
   public:

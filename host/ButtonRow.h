@@ -2,7 +2,7 @@
 // has no gaps where a channel hides some of them.
 #pragma once
 
-#include "Component.h"
+#include "platform/core/Component.h"
 
 class ButtonRow : public pb::Component {
   public:

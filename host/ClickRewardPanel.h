@@ -3,10 +3,10 @@
 // grants nothing).
 #pragma once
 
-#include "Button.h"
-#include "ClipAnimation.h"
-#include "Component.h"
-#include "Image.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 
 class ClickRewardPanel : public pb::Component {
   public:

@@ -7,8 +7,8 @@
 #include <exception>
 #include <optional>
 
-#include "Log.h"
-#include "SingleInstance.h"
+#include "platform/core/Log.h"
+#include "platform/core/SingleInstance.h"
 
 using Kind = pb::TypeInfo::Kind;
 

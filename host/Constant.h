@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Component.h"
-#include "Platform.h"
-#include "Value.h"
+#include "platform/core/Component.h"
+#include "platform/core/Platform.h"
+#include "platform/core/Value.h"
 
 class Constant : public pb::Component {
   public:

@@ -2,11 +2,11 @@
 // resume (its number is no longer the running one) and ends there, so it never shows a prompt.
 #include "host/DeepLinkMgr.h"
 
-#include "Canvas.h"
-#include "Engine.h"
-#include "Log.h"
-#include "SingleInstance.h"
 #include "host/ClickRewardPanel.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/ui/Canvas.h"
 
 DeepLinkMgr* DeepLinkMgr::instance = nullptr;
 

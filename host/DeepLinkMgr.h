@@ -6,9 +6,9 @@
 // on the node "DeepLinkMgr" by name, as it reports a video's success.
 #pragma once
 
-#include "Component.h"
-#include "Node.h"
-#include "Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
+#include "platform/core/Routine.h"
 
 struct rewardPre {
     pb::Node* rewardPanel_L = nullptr;  // screen wider than high

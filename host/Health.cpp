@@ -2,11 +2,11 @@
 // each comparison), otherwise shown for 3 s. The language code is written in both cases.
 #include "host/Health.h"
 
-#include "Engine.h"
-#include "Log.h"
-#include "Prefs.h"
-#include "Text.h"
 #include "host/Constant.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/ui/Text.h"
 
 namespace {
 constexpr const char* kNoticeStage = "health";

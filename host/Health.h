@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "Component.h"
-#include "Node.h"
-#include "Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
+#include "platform/core/Routine.h"
 
 class Health : public pb::Component {
   public:

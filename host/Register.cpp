@@ -1,7 +1,5 @@
 // Registers the host bridge, its callback receiver, the host-dependent buttons, the reward
 // prompts and the start-up notice with the type registry, and the notice's start-up hook.
-#include "Engine.h"
-#include "Reflect.h"
 #include "host/ButtonMgr.h"
 #include "host/ButtonRow.h"
 #include "host/ClickRewardPanel.h"
@@ -9,6 +7,8 @@
 #include "host/DeepLinkMgr.h"
 #include "host/Health.h"
 #include "host/RewardNode.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
 
 void registerHostTypes() {
     PB_COMPONENT(Constant)

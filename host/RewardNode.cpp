@@ -3,12 +3,12 @@
 // grants one reward.
 #include "host/RewardNode.h"
 
-#include "Engine.h"
-#include "Input.h"
-#include "Log.h"
-#include "Prefs.h"
-#include "SingleInstance.h"
 #include "host/Constant.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/SingleInstance.h"
 
 RewardNode* RewardNode::live_ = nullptr;
 

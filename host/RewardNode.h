@@ -3,7 +3,7 @@
 // the preference store.
 #pragma once
 
-#include "Component.h"
+#include "platform/core/Component.h"
 
 class RewardNode : public pb::Component {
   public:

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Canvas.h"
-#include "Engine.h"
-#include "Log.h"
-#include "Tween.h"
 #include "host/Constant.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Tween.h"
+#include "platform/ui/Canvas.h"
 #include "shell/AudioManager.h"
 #include "shell/PanelManager.h"
 

@@ -6,10 +6,10 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
-#include "Button.h"
-#include "EnumNames.h"
-#include "Node.h"
-#include "Routine.h"
+#include "platform/core/EnumNames.h"
+#include "platform/core/Node.h"
+#include "platform/core/Routine.h"
+#include "platform/ui/Button.h"
 #include "shell/MainMenuBase.h"
 
 // The games, in the order of their buttons.

@@ -1,6 +1,6 @@
 // Registers the main menu's component and its game enumeration with the type registry.
-#include "Reflect.h"
 #include "menu/MainMenuPanel.h"
+#include "platform/core/Reflect.h"
 
 using namespace pb;
 

@@ -7,16 +7,16 @@
 #include <cmath>
 #include <variant>
 
-#include "Asset.h"
-#include "AudioSource.h"
-#include "Engine.h"
-#include "Image.h"
-#include "Log.h"
-#include "Platform.h"
-#include "Prefs.h"
-#include "SpriteRenderer.h"
-#include "Text.h"
-#include "Vibration.h"
+#include "platform/anim/SpriteRenderer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Platform.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Vibration.h"
+#include "platform/render/Asset.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "scenario/Run.h"
 
 namespace pb::scn {

@@ -8,17 +8,17 @@
 #include <filesystem>
 #include <glm/vec4.hpp>
 
-#include "AudioSource.h"
-#include "Button.h"
-#include "Canvas.h"
-#include "Input.h"
-#include "Log.h"
-#include "Platform.h"
-#include "Prefs.h"
-#include "Random.h"
-#include "Renderer.h"
-#include "Toggle.h"
-#include "Vibration.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Platform.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/core/Vibration.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Toggle.h"
 #include "scenario/Run.h"
 
 namespace pb::scn {

@@ -1,14 +1,14 @@
 // Node and widget properties for scenario references.
 #include "scenario/Properties.h"
 
-#include "AudioSource.h"
-#include "Button.h"
-#include "ClipAnimation.h"
-#include "Image.h"
-#include "Slider.h"
-#include "StateMachine.h"
-#include "Text.h"
-#include "Toggle.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/anim/StateMachine.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace pb::scn {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "Component.h"
-#include "Reflect.h"
+#include "platform/core/Component.h"
+#include "platform/core/Reflect.h"
 #include "scenario/Refs.h"
 
 namespace pb::scn {

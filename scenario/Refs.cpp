@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "Asset.h"
-#include "AudioSource.h"
-#include "Engine.h"
-#include "Log.h"
-#include "StateMachine.h"
+#include "platform/anim/StateMachine.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Asset.h"
 #include "scenario/Properties.h"
 
 namespace pb::scn {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Component.h"
-#include "Reflect.h"
-#include "Value.h"
+#include "platform/core/Component.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Value.h"
 #include "scenario/Syntax.h"
 
 namespace pb::scn {

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Engine.h"
-#include "Value.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Value.h"
 #include "scenario/Refs.h"
 #include "scenario/Runner.h"
 #include "scenario/SimulatedHost.h"

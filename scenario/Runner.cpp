@@ -9,11 +9,11 @@
 #include <ostream>
 #include <sstream>
 
-#include "Layout.h"
-#include "Log.h"
-#include "Platform.h"
-#include "Reflect.h"
-#include "Renderer.h"
+#include "platform/core/Log.h"
+#include "platform/core/Platform.h"
+#include "platform/core/Reflect.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Renderer.h"
 #include "scenario/Run.h"
 
 namespace pb::scn {

@@ -4,15 +4,15 @@
 
 #include <filesystem>
 
-#include "AudioSource.h"
-#include "EventSystem.h"
-#include "Layout.h"
-#include "Log.h"
-#include "Platform.h"
-#include "Prefs.h"
-#include "Random.h"
-#include "Tween.h"
-#include "Vibration.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Platform.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/core/Tween.h"
+#include "platform/core/Vibration.h"
+#include "platform/layout/Layout.h"
+#include "platform/ui/EventSystem.h"
 #include "scenario/Run.h"
 
 namespace pb::scn {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "Node.h"
-#include "Reflect.h"
+#include "platform/core/Node.h"
+#include "platform/core/Reflect.h"
 
 void AnimPlayer::awake() { animImg = getComponent<pb::Image>(); }
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "Asset.h"
-#include "Component.h"
-#include "Image.h"
+#include "platform/core/Component.h"
+#include "platform/render/Asset.h"
+#include "platform/ui/Image.h"
 
 class AnimPlayer : public pb::Component {
   public:

@@ -1,9 +1,9 @@
 // Every operation first consults the sound-effect switch; while it is off nothing plays or stops.
 #include "shell/AudioManager.h"
 
-#include "Log.h"
-#include "Node.h"
-#include "SingleInstance.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/SingleInstance.h"
 #include "shell/GameManager.h"
 
 AudioManager* AudioManager::instance = nullptr;

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <map>
 
-#include "Asset.h"
-#include "AudioSource.h"
-#include "Component.h"
-#include "EnumNames.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
+#include "platform/render/Asset.h"
 
 PB_ENUM(SE_Type,
         点击音效1,      // click sound, played by almost every button

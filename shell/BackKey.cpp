@@ -2,9 +2,9 @@
 // choosers that call it so), when that button is shown and can be pressed.
 #include "shell/BackKey.h"
 
-#include "Button.h"
-#include "Engine.h"
-#include "Reflect.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
+#include "platform/ui/Button.h"
 #include "shell/PanelManager.h"
 
 void BackKey::update(float) {

@@ -3,7 +3,7 @@
 // (the main menu) it does nothing.
 #pragma once
 
-#include "Component.h"
+#include "platform/core/Component.h"
 
 class BackKey : public pb::Component {
   public:

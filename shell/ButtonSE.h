@@ -2,8 +2,8 @@
 // ButtonOn to the button.
 #pragma once
 
-#include "Asset.h"
-#include "Component.h"
+#include "platform/core/Component.h"
+#include "platform/render/Asset.h"
 
 class ButtonSE : public pb::Component {
   public:

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "Reflect.h"
+#include "platform/core/Reflect.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Component.h"
-#include "Image.h"
-#include "Text.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 // Shows texts[panel.field] in text.
 class ChoiceLabel : public pb::Component {

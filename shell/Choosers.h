@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "Asset.h"
-#include "AudioSource.h"
-#include "Image.h"
-#include "Node.h"
-#include "Value.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Node.h"
+#include "platform/core/Value.h"
+#include "platform/render/Asset.h"
+#include "platform/ui/Image.h"
 #include "shell/AudioManager.h"
 
 namespace choosers {

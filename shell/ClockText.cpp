@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "Reflect.h"
+#include "platform/core/Reflect.h"
 
 std::string ClockText::render(const std::string& format, const std::tm& when) {
     static const char* const kWeekdays[] = {"日", "一", "二", "三", "四", "五", "六"};

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "Component.h"
-#include "Text.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Text.h"
 
 class ClockText : public pb::Component {
   public:

@@ -2,7 +2,7 @@
 // into its coin text whenever it changes.
 #pragma once
 
-#include "Text.h"
+#include "platform/ui/Text.h"
 #include "shell/PanelBase.h"
 
 class CoinPanel : public PanelBase {

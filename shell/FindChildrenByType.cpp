@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "Log.h"
-#include "Reflect.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
 
 std::vector<pb::Node*> FindChildrenByType::FindAllChildren(pb::Node* parent, std::string type) {
     std::vector<pb::Node*> found;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Component.h"
-#include "Node.h"
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
 
 class FindChildrenByType : public pb::Component {
   public:

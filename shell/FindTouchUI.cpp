@@ -1,8 +1,8 @@
 // The event system's own hit test, so the lookup agrees with where a tap would go.
 #include "shell/FindTouchUI.h"
 
-#include "Engine.h"
-#include "EventSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/EventSystem.h"
 
 pb::Node* FindTouchUI::ClickUI() {
     const glm::vec2 at = pb::Engine::get().input.pointerPos;

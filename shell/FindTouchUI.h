@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "Component.h"
-#include "Node.h"
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
 
 // One element under the pointer.
 struct RaycastResult {

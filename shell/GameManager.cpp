@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "Prefs.h"
-#include "SingleInstance.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/SingleInstance.h"
 #include "shell/CoinPanel.h"
 #include "shell/MainMenuBase.h"
 #include "shell/PanelManager.h"

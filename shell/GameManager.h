@@ -2,9 +2,9 @@
 // simulator's coin balance, and the start-up sequence that opens the main menu and restores them.
 #pragma once
 
-#include "Canvas.h"
-#include "Component.h"
-#include "Image.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 
 class GameManager : public pb::Component {
   public:

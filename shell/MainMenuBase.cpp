@@ -1,7 +1,7 @@
 // Settings switches: the global flag, the indicator pair and the stored value change together.
 #include "shell/MainMenuBase.h"
 
-#include "Prefs.h"
+#include "platform/core/Prefs.h"
 #include "shell/GameManager.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // the menu exists; the full menu derives from this.
 #pragma once
 
-#include "Node.h"
+#include "platform/core/Node.h"
 #include "shell/PanelBase.h"
 
 class MainMenuBase : public PanelBase {

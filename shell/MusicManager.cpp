@@ -2,8 +2,8 @@
 // the store, a scenario) takes effect on the next frame.
 #include "shell/MusicManager.h"
 
-#include "AudioSource.h"
-#include "Prefs.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Prefs.h"
 
 namespace {
 const char* const kKey = "music";

@@ -2,8 +2,8 @@
 // audio every frame and shows which indicator is active.
 #pragma once
 
-#include "Component.h"
-#include "Node.h"
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
 
 class MusicManager : public pb::Component {
   public:

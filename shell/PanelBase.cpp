@@ -1,7 +1,7 @@
 // Default panel set-up: show the panel; an index the panel cannot use is reported.
 #include "shell/PanelBase.h"
 
-#include "Log.h"
+#include "platform/core/Log.h"
 
 void PanelBase::Init() { node()->setActive(true); }
 

@@ -2,7 +2,7 @@
 // each time it opens the panel. Both defaults just show the panel's node.
 #pragma once
 
-#include "Component.h"
+#include "platform/core/Component.h"
 #include "shell/PanelType.h"
 
 class PanelBase : public pb::Component {

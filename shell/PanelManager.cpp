@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "Log.h"
-#include "Reflect.h"
-#include "SingleInstance.h"
-#include "Tween.h"
 #include "host/Constant.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/core/Tween.h"
 #include "shell/AudioManager.h"
 
 PanelManager* PanelManager::instance = nullptr;

@@ -6,10 +6,10 @@
 #include <map>
 #include <vector>
 
-#include "Component.h"
-#include "Image.h"
-#include "Node.h"
-#include "Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
+#include "platform/core/Routine.h"
+#include "platform/ui/Image.h"
 #include "shell/CoinPanel.h"
 #include "shell/MainMenuBase.h"
 #include "shell/PanelBase.h"

@@ -1,7 +1,7 @@
 // Identifiers of every full-screen panel; the panel manager's registry is keyed by them.
 #pragma once
 
-#include "EnumNames.h"
+#include "platform/core/EnumNames.h"
 
 PB_ENUM(PanelType, MainMenuPanel, ScreenMenuPanel, ScreenGamePanel, VoiceMenuPanel, VoiceGamePanel,
         BoomMenuPanel, BoomGamePanel, HairMenuPanel, HairGamePanel,

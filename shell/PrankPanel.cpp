@@ -4,10 +4,10 @@
 #include <climits>
 #include <string>
 
-#include "Canvas.h"
-#include "Engine.h"
-#include "Log.h"
-#include "Reflect.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/ui/Canvas.h"
 #include "shell/AudioManager.h"
 #include "shell/GameManager.h"
 #include "shell/PanelManager.h"

@@ -6,14 +6,14 @@
 
 #include <vector>
 
-#include "Asset.h"
-#include "Button.h"
-#include "FrameTime.h"
-#include "Image.h"
-#include "Node.h"
-#include "Routine.h"
-#include "Text.h"
-#include "Toggle.h"
+#include "platform/core/FrameTime.h"
+#include "platform/core/Node.h"
+#include "platform/core/Routine.h"
+#include "platform/render/Asset.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "shell/PanelBase.h"
 
 class PrankPanel : public PanelBase {

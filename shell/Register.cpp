@@ -1,6 +1,6 @@
 // Registers the shell's components and enumerations with the type registry. The panel bases
 // come first: the menu and the games derive their panels from them.
-#include "Reflect.h"
+#include "platform/core/Reflect.h"
 #include "shell/AnimPlayer.h"
 #include "shell/AudioManager.h"
 #include "shell/BackKey.h"

@@ -1,7 +1,7 @@
 // The shake switch is the only gate: the pulse goes out whatever the sound settings are.
 #include "shell/ShakePulse.h"
 
-#include "Vibration.h"
+#include "platform/core/Vibration.h"
 #include "shell/GameManager.h"
 
 void shakePulse(int ms) {

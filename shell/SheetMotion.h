@@ -2,9 +2,9 @@
 // slides to the side its switch is on instead of jumping there, and a backdrop that closes.
 #pragma once
 
-#include "Button.h"
-#include "Component.h"
-#include "Image.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 
 // On being shown: the node grows from `from` to its full size, and `dim` fades up to its alpha.
 class PopIn : public pb::Component {

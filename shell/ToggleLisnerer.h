@@ -2,9 +2,9 @@
 // former state to the partner. The layout connects ToggleClick to the control.
 #pragma once
 
-#include "Component.h"
-#include "Node.h"
-#include "Toggle.h"
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
+#include "platform/ui/Toggle.h"
 
 class ToggleLisnerer : public pb::Component {
   public:

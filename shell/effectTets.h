@@ -1,8 +1,8 @@
 // Development aid: the A key blows the node up and plays its particle effect.
 #pragma once
 
-#include "Component.h"
-#include "ParticleEmitter.h"
+#include "platform/anim/ParticleEmitter.h"
+#include "platform/core/Component.h"
 
 class effectTets : public pb::Component {
   public:

@@ -1,11 +1,11 @@
 // Flash and shake of the explosion. The shake is a fixed pattern of sines, not random draws, so
 // it leaves the game's random sequence alone and looks the same on every run.
-#include "BlastEffect.h"
+#include "games/bomb/BlastEffect.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Node.h"
+#include "platform/core/Node.h"
 #include "shell/AnimPlayer.h"
 
 void BlastEffect::onEnable() {

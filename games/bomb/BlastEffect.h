@@ -5,8 +5,8 @@
 
 #include <glm/vec2.hpp>
 
-#include "Component.h"
-#include "Image.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Image.h"
 
 class BlastEffect : public pb::Component {
   public:

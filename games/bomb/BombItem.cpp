@@ -1,13 +1,13 @@
 // A bomb's timer controls, the dial's drag rule and the clock during and at the end of the
 // countdown.
-#include "BombItem.h"
+#include "games/bomb/BombItem.h"
 
 #include <cmath>
 #include <glm/geometric.hpp>
 
-#include "BoomGamePanel.h"
-#include "Canvas.h"
-#include "Engine.h"
+#include "games/bomb/BoomGamePanel.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
 #include "shell/AudioManager.h"
 #include "shell/GameManager.h"
 

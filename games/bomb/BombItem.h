@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <glm/vec3.hpp>
 
-#include "Asset.h"
-#include "AudioSource.h"
-#include "Button.h"
-#include "Component.h"
-#include "Node.h"
-#include "Text.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
+#include "platform/render/Asset.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 class BoomGamePanel;
 

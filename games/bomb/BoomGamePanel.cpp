@@ -1,13 +1,13 @@
 // The bomb game panel: bomb switching, the countdown, the explosion and its reset.
-#include "BoomGamePanel.h"
+#include "games/bomb/BoomGamePanel.h"
 
 #include <cmath>
 
-#include "BombItem.h"
-#include "Engine.h"
-#include "Log.h"
-#include "Node.h"
+#include "games/bomb/BombItem.h"
 #include "host/Constant.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
 #include "shell/AudioManager.h"
 #include "shell/PanelManager.h"
 #include "shell/ShakePulse.h"

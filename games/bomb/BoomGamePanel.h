@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Asset.h"
-#include "Button.h"
-#include "FrameTime.h"
-#include "Routine.h"
+#include "platform/core/FrameTime.h"
+#include "platform/core/Routine.h"
+#include "platform/render/Asset.h"
+#include "platform/ui/Button.h"
 #include "shell/AnimPlayer.h"
 #include "shell/PanelBase.h"
 

@@ -1,5 +1,5 @@
 // The bomb chooser's two kinds of button.
-#include "BoomMenuPanel.h"
+#include "games/bomb/BoomMenuPanel.h"
 
 #include "shell/AudioManager.h"
 #include "shell/PanelManager.h"

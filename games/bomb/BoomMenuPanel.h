@@ -2,7 +2,7 @@
 // to the main menu.
 #pragma once
 
-#include "Button.h"
+#include "platform/ui/Button.h"
 #include "shell/PanelBase.h"
 
 class BoomMenuPanel : public PanelBase {

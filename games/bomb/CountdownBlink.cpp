@@ -1,9 +1,9 @@
 // The lamp follows the panel's time left, so it flashes as each whole second begins.
-#include "CountdownBlink.h"
+#include "games/bomb/CountdownBlink.h"
 
 #include <cmath>
 
-#include "BoomGamePanel.h"
+#include "games/bomb/BoomGamePanel.h"
 
 void CountdownBlink::update(float /*dt*/) {
     if (!gamePanel->startCutDown) {

@@ -2,8 +2,8 @@
 // the first part of every second) and rests at its own alpha otherwise.
 #pragma once
 
-#include "Component.h"
-#include "Image.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Image.h"
 
 class BoomGamePanel;
 

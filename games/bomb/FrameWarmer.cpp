@@ -1,8 +1,8 @@
 // Draws the explosion's frames once each, nearly transparent, while a countdown runs.
-#include "FrameWarmer.h"
+#include "games/bomb/FrameWarmer.h"
 
-#include "BoomGamePanel.h"
-#include "Engine.h"
+#include "games/bomb/BoomGamePanel.h"
+#include "platform/core/Engine.h"
 
 namespace {
 // The faintest alpha that is still drawn (and so rasterised); 0 is skipped.

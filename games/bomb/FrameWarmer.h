@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <glm/vec2.hpp>
 
-#include "Component.h"
-#include "Image.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Image.h"
 #include "shell/AnimPlayer.h"
 
 class BoomGamePanel;

@@ -1,12 +1,12 @@
 // Registers the bomb simulator's components and its clock enumeration with the type registry,
 // fields in their declaration order.
-#include "BlastEffect.h"
-#include "BombItem.h"
-#include "BoomGamePanel.h"
-#include "BoomMenuPanel.h"
-#include "CountdownBlink.h"
-#include "FrameWarmer.h"
-#include "Reflect.h"
+#include "games/bomb/BlastEffect.h"
+#include "games/bomb/BombItem.h"
+#include "games/bomb/BoomGamePanel.h"
+#include "games/bomb/BoomMenuPanel.h"
+#include "games/bomb/CountdownBlink.h"
+#include "games/bomb/FrameWarmer.h"
+#include "platform/core/Reflect.h"
 
 using namespace pb;
 

@@ -1,8 +1,8 @@
 // Shows the ammunition picture of the gun's type; the counter itself is the panel's.
-#include "AmmoIcon.h"
+#include "games/gun/AmmoIcon.h"
 
-#include "GunController.h"
-#include "GunGamePanel.h"
+#include "games/gun/GunController.h"
+#include "games/gun/GunGamePanel.h"
 
 void AmmoIcon::update(float) {
     if (!panel || !image || !panel->nowGun) return;

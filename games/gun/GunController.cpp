@@ -1,11 +1,11 @@
 // The gun model's shot and reload cycle. The controller reaches the play panel only through the
 // panel manager's gunGamePanel reference.
-#include "GunController.h"
+#include "games/gun/GunController.h"
 
-#include "Engine.h"
-#include "GunGamePanel.h"
-#include "ParticleEmitter.h"
-#include "StateMachine.h"
+#include "games/gun/GunGamePanel.h"
+#include "platform/anim/ParticleEmitter.h"
+#include "platform/anim/StateMachine.h"
+#include "platform/core/Engine.h"
 #include "shell/PanelManager.h"
 #include "shell/ShakePulse.h"
 

@@ -3,9 +3,9 @@
 // The animation clips call back ShootEnd, ReloadEnd and MagazineDown.
 #pragma once
 
-#include "Component.h"
-#include "GunEnums.h"
-#include "Routine.h"
+#include "games/gun/GunEnums.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 
 namespace pb {
 class StateMachine;

@@ -1,7 +1,7 @@
 // The gun model's enumerations, stored as 32-bit integers; their value names are Chinese.
 #pragma once
 
-#include "EnumNames.h"
+#include "platform/core/EnumNames.h"
 
 // Which shot sound a gun plays.
 PB_ENUM(GunType,

@@ -1,5 +1,5 @@
 // The gun play panel's set-up, fire cycle, magazine, background chooser and rotate mode.
-#include "GunGamePanel.h"
+#include "games/gun/GunGamePanel.h"
 
 #include <fmt/format.h>
 
@@ -8,11 +8,11 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
-#include "GunController.h"
-#include "GunRotate.h"
-#include "Log.h"
-#include "StateMachine.h"
-#include "Tween.h"
+#include "games/gun/GunController.h"
+#include "games/gun/GunRotate.h"
+#include "platform/anim/StateMachine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Tween.h"
 #include "shell/AudioManager.h"
 #include "shell/Choosers.h"
 #include "shell/PanelManager.h"

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "AudioSource.h"
-#include "Button.h"
-#include "GunEnums.h"
-#include "Image.h"
-#include "Text.h"
+#include "games/gun/GunEnums.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "shell/PanelBase.h"
 
 class GunController;

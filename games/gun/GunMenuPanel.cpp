@@ -1,7 +1,7 @@
 // The gun chooser's selection and its two buttons.
-#include "GunMenuPanel.h"
+#include "games/gun/GunMenuPanel.h"
 
-#include "Gun_MenuItem.h"
+#include "games/gun/Gun_MenuItem.h"
 #include "shell/AudioManager.h"
 #include "shell/Choosers.h"
 #include "shell/GeneralFormat.h"

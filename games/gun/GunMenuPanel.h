@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "Button.h"
-#include "Image.h"
-#include "Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "shell/PanelBase.h"
 
 class Gun_MenuItem;

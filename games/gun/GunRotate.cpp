@@ -1,9 +1,9 @@
 // Drag rotation of a gun model about its own local axes.
-#include "GunRotate.h"
+#include "games/gun/GunRotate.h"
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 void GunRotate::update(float) {
     const pb::Input& in = pb::Engine::get().input;

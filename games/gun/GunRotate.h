@@ -4,7 +4,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "Component.h"
+#include "platform/core/Component.h"
 
 class GunRotate : public pb::Component {
   public:

@@ -1,7 +1,7 @@
 // Plays a gun animation's sound through the play panel's source.
-#include "GunSoundCue.h"
+#include "games/gun/GunSoundCue.h"
 
-#include "GunGamePanel.h"
+#include "games/gun/GunGamePanel.h"
 #include "shell/GameManager.h"
 #include "shell/PanelManager.h"
 

@@ -1,7 +1,7 @@
 // Gun chooser item: selection tint and the tap that selects it on the chooser.
-#include "Gun_MenuItem.h"
+#include "games/gun/Gun_MenuItem.h"
 
-#include "GunMenuPanel.h"
+#include "games/gun/GunMenuPanel.h"
 #include "shell/AudioManager.h"
 #include "shell/Choosers.h"
 #include "shell/PanelManager.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "Asset.h"
-#include "Button.h"
-#include "Component.h"
-#include "Image.h"
+#include "platform/core/Component.h"
+#include "platform/render/Asset.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 
 class Gun_MenuItem : public pb::Component {
   public:

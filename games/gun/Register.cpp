@@ -1,15 +1,15 @@
 // Registers the gun simulator's components and enumerations with the type registry.
-#include "AmmoIcon.h"
-#include "GunController.h"
-#include "GunEnums.h"
-#include "GunGamePanel.h"
-#include "GunMenuPanel.h"
-#include "GunRotate.h"
-#include "GunSoundCue.h"
-#include "Gun_MenuItem.h"
-#include "ParticleEmitter.h"
-#include "Reflect.h"
-#include "StateMachine.h"
+#include "games/gun/AmmoIcon.h"
+#include "games/gun/GunController.h"
+#include "games/gun/GunEnums.h"
+#include "games/gun/GunGamePanel.h"
+#include "games/gun/GunMenuPanel.h"
+#include "games/gun/GunRotate.h"
+#include "games/gun/GunSoundCue.h"
+#include "games/gun/Gun_MenuItem.h"
+#include "platform/anim/ParticleEmitter.h"
+#include "platform/anim/StateMachine.h"
+#include "platform/core/Reflect.h"
 
 using namespace pb;
 

@@ -2,8 +2,8 @@
 // shake switch on, a vibration pulse every shake cycle.
 #pragma once
 
-#include "Asset.h"
-#include "Button.h"
+#include "platform/render/Asset.h"
+#include "platform/ui/Button.h"
 #include "shell/PanelBase.h"
 
 class HairGamePanel : public PanelBase {

@@ -1,7 +1,7 @@
 // The hair-clipper prank's start panel: home and start.
 #pragma once
 
-#include "Button.h"
+#include "platform/ui/Button.h"
 #include "shell/PanelBase.h"
 
 class HairMenuPanel : public PanelBase {

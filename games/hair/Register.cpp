@@ -1,7 +1,7 @@
 // Registers the hair-clipper prank's panels with the type registry.
-#include "Reflect.h"
 #include "games/hair/HairGamePanel.h"
 #include "games/hair/HairMenuPanel.h"
+#include "platform/core/Reflect.h"
 
 using namespace pb;
 

@@ -1,7 +1,7 @@
 // The lie detector's hold, release and verdict rules, and the sounds that go with them.
 #include "games/lie/LieGamePanel.h"
 
-#include "Random.h"
+#include "platform/core/Random.h"
 #include "shell/AudioManager.h"
 #include "shell/PanelManager.h"
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "Asset.h"
-#include "AudioSource.h"
-#include "Button.h"
-#include "ClipAnimation.h"
-#include "EnumNames.h"
-#include "FrameTime.h"
-#include "Node.h"
-#include "Routine.h"
-#include "Text.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/EnumNames.h"
+#include "platform/core/FrameTime.h"
+#include "platform/core/Node.h"
+#include "platform/core/Routine.h"
+#include "platform/render/Asset.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "shell/PanelBase.h"
 
 PB_ENUM(LieAnswer,

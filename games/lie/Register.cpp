@@ -1,6 +1,6 @@
 // Registers the lie detector's panel and its answer enumeration with the type registry.
-#include "Reflect.h"
 #include "games/lie/LieGamePanel.h"
+#include "platform/core/Reflect.h"
 
 using namespace pb;
 

@@ -1,7 +1,7 @@
 // Lightsaber chooser item: selection tint and effect, and the tap that selects it on the chooser.
-#include "LS_MenuItem.h"
+#include "games/lightsaber/LS_MenuItem.h"
 
-#include "LightSaberMenuPanel.h"
+#include "games/lightsaber/LightSaberMenuPanel.h"
 #include "shell/AudioManager.h"
 #include "shell/Choosers.h"
 #include "shell/PanelManager.h"

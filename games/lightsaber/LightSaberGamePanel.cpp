@@ -1,12 +1,12 @@
 // The lightsaber play panel's set-up, blade, energy, colour and background chooser.
-#include "LightSaberGamePanel.h"
+#include "games/lightsaber/LightSaberGamePanel.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "Log.h"
-#include "Node.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
 #include "shell/AudioManager.h"
 #include "shell/Choosers.h"
 #include "shell/PanelManager.h"

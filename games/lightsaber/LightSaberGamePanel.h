@@ -7,13 +7,13 @@
 
 #include <vector>
 
-#include "Asset.h"
-#include "AudioSource.h"
-#include "Button.h"
-#include "FrameTime.h"
-#include "Image.h"
-#include "Slider.h"
-#include "SpriteRenderer.h"
+#include "platform/anim/SpriteRenderer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/FrameTime.h"
+#include "platform/render/Asset.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
 #include "shell/PanelBase.h"
 
 class LightSaberGamePanel : public PanelBase {

@@ -1,7 +1,7 @@
 // The lightsaber chooser's selection and its two buttons.
-#include "LightSaberMenuPanel.h"
+#include "games/lightsaber/LightSaberMenuPanel.h"
 
-#include "LS_MenuItem.h"
+#include "games/lightsaber/LS_MenuItem.h"
 #include "shell/AudioManager.h"
 #include "shell/Choosers.h"
 #include "shell/GeneralFormat.h"

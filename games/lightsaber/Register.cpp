@@ -1,9 +1,9 @@
 // Registers the lightsaber simulator's components with the type registry, fields in the order
 // they are declared; the references that the code uses unchecked are required.
-#include "LS_MenuItem.h"
-#include "LightSaberGamePanel.h"
-#include "LightSaberMenuPanel.h"
-#include "Reflect.h"
+#include "games/lightsaber/LS_MenuItem.h"
+#include "games/lightsaber/LightSaberGamePanel.h"
+#include "games/lightsaber/LightSaberMenuPanel.h"
+#include "platform/core/Reflect.h"
 
 using namespace pb;
 

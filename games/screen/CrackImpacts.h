@@ -5,7 +5,7 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
-#include "Component.h"
+#include "platform/core/Component.h"
 
 class CrackImpacts : public pb::Component {
   public:

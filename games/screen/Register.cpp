@@ -1,8 +1,8 @@
 // Registers the broken-screen prank's components with the type registry.
-#include "Reflect.h"
 #include "games/screen/CrackImpacts.h"
 #include "games/screen/ScreenGamePanel.h"
 #include "games/screen/ScreenMenuPanel.h"
+#include "platform/core/Reflect.h"
 
 PB_REGISTER_GAME(screen) {
     PB_COMPONENT(CrackImpacts).PB_FIELDS(points);

@@ -2,7 +2,7 @@
 // their level index) open the play panel on that level; the home button leads to the main menu.
 #pragma once
 
-#include "Button.h"
+#include "platform/ui/Button.h"
 #include "shell/PanelBase.h"
 
 class ScreenMenuPanel : public PanelBase {

@@ -1,16 +1,16 @@
 // Registers the smoking simulator's components and enumerations with the type registry.
-#include "Reflect.h"
-#include "SmokeClick.h"
-#include "SmokeDrawLook.h"
-#include "SmokeEmberGlow.h"
-#include "SmokeEnums.h"
-#include "SmokeGamePanel.h"
-#include "SmokeItem.h"
-#include "SmokeMarkLook.h"
-#include "SmokeMenuPanel.h"
-#include "SmokeModeLocks.h"
-#include "SmokeOfferPreview.h"
-#include "SmokeShape.h"
+#include "games/smoke/SmokeClick.h"
+#include "games/smoke/SmokeDrawLook.h"
+#include "games/smoke/SmokeEmberGlow.h"
+#include "games/smoke/SmokeEnums.h"
+#include "games/smoke/SmokeGamePanel.h"
+#include "games/smoke/SmokeItem.h"
+#include "games/smoke/SmokeMarkLook.h"
+#include "games/smoke/SmokeMenuPanel.h"
+#include "games/smoke/SmokeModeLocks.h"
+#include "games/smoke/SmokeOfferPreview.h"
+#include "games/smoke/SmokeShape.h"
+#include "platform/core/Reflect.h"
 
 using namespace pb;
 

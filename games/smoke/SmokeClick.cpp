@@ -1,5 +1,5 @@
 // Plays the shared click sound.
-#include "SmokeClick.h"
+#include "games/smoke/SmokeClick.h"
 
 #include "shell/Choosers.h"
 

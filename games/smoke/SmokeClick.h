@@ -2,7 +2,7 @@
 // and shape buttons), which would otherwise be silent.
 #pragma once
 
-#include "Component.h"
+#include "platform/core/Component.h"
 
 class SmokeClick : public pb::Component {
   public:

@@ -1,7 +1,7 @@
 // Follows the panel's breath state every frame; it only changes looks, never the state.
-#include "SmokeDrawLook.h"
+#include "games/smoke/SmokeDrawLook.h"
 
-#include "SmokeGamePanel.h"
+#include "games/smoke/SmokeGamePanel.h"
 
 void SmokeDrawLook::update(float) {
     if (!panel) return;

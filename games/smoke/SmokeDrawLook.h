@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "Component.h"
-#include "Node.h"
-#include "Text.h"
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
+#include "platform/ui/Text.h"
 
 class SmokeGamePanel;
 

@@ -1,10 +1,10 @@
 // Follows the item picture for its place and the draw for its brightness; looks only.
-#include "SmokeEmberGlow.h"
+#include "games/smoke/SmokeEmberGlow.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "SmokeGamePanel.h"
+#include "games/smoke/SmokeGamePanel.h"
 
 void SmokeEmberGlow::awake() { image = getComponent<pb::Image>(); }
 

@@ -6,9 +6,9 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
-#include "Component.h"
-#include "Image.h"
-#include "Value.h"
+#include "platform/core/Component.h"
+#include "platform/core/Value.h"
+#include "platform/ui/Image.h"
 
 class SmokeGamePanel;
 

@@ -1,18 +1,18 @@
 // The smoke play panel's set-up, breathing cycle, rewards, colours, shapes and pop-ups.
-#include "SmokeGamePanel.h"
+#include "games/smoke/SmokeGamePanel.h"
 
 #include <algorithm>
 #include <string>
 
-#include "ClipAnimation.h"
-#include "Engine.h"
-#include "Input.h"
-#include "Log.h"
-#include "Prefs.h"
-#include "Random.h"
-#include "SmokeShapes.h"
-#include "Tween.h"
+#include "games/smoke/SmokeShapes.h"
 #include "host/Constant.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/core/Tween.h"
 #include "shell/AudioManager.h"
 #include "shell/Choosers.h"
 #include "shell/GameManager.h"

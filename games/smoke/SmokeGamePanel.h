@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "Asset.h"
-#include "AudioSource.h"
-#include "Button.h"
-#include "FrameTime.h"
-#include "Image.h"
-#include "Node.h"
-#include "ParticleEmitter.h"
-#include "Routine.h"
-#include "SmokeEnums.h"
+#include "games/smoke/SmokeEnums.h"
+#include "platform/anim/ParticleEmitter.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/FrameTime.h"
+#include "platform/core/Node.h"
+#include "platform/core/Routine.h"
+#include "platform/render/Asset.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "shell/CoinPanel.h"
 
 // coinText, between getCoinVideoBtn and BG_Btn in the panel's own order, comes from CoinPanel.

@@ -1,8 +1,8 @@
 // The chooser item's lock and its tap.
-#include "SmokeItem.h"
+#include "games/smoke/SmokeItem.h"
 
-#include "Prefs.h"
-#include "SmokeMenuPanel.h"
+#include "games/smoke/SmokeMenuPanel.h"
+#include "platform/core/Prefs.h"
 #include "shell/Choosers.h"
 #include "shell/PanelManager.h"
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "Button.h"
-#include "Component.h"
-#include "Node.h"
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
+#include "platform/ui/Button.h"
 
 class SmokeItem : public pb::Component {
   public:

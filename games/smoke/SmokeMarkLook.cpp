@@ -1,9 +1,9 @@
 // Compares the lung gauge with the current mark's threshold each frame; looks only.
-#include "SmokeMarkLook.h"
+#include "games/smoke/SmokeMarkLook.h"
 
 #include <cmath>
 
-#include "SmokeGamePanel.h"
+#include "games/smoke/SmokeGamePanel.h"
 
 void SmokeMarkLook::awake() { image = getComponent<pb::Image>(); }
 

@@ -2,9 +2,9 @@
 // release will bring a smoke shape; it pulses gently while waiting to be reached.
 #pragma once
 
-#include "Component.h"
-#include "Image.h"
-#include "Value.h"
+#include "platform/core/Component.h"
+#include "platform/core/Value.h"
+#include "platform/ui/Image.h"
 
 class SmokeGamePanel;
 

@@ -1,7 +1,7 @@
 // The smoke chooser's opening, its pop-ups and the coin spends and rewards offered on them.
-#include "SmokeMenuPanel.h"
+#include "games/smoke/SmokeMenuPanel.h"
 
-#include "SmokeItem.h"
+#include "games/smoke/SmokeItem.h"
 #include "host/Constant.h"
 #include "shell/Choosers.h"
 #include "shell/GameManager.h"

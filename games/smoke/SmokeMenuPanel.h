@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "Button.h"
-#include "Node.h"
+#include "platform/core/Node.h"
+#include "platform/ui/Button.h"
 #include "shell/CoinPanel.h"
 
 class SmokeItem;

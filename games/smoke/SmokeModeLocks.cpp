@@ -1,8 +1,8 @@
 // Lock marks follow the shape keys every frame.
-#include "SmokeModeLocks.h"
+#include "games/smoke/SmokeModeLocks.h"
 
-#include "Prefs.h"
-#include "SmokeShapes.h"
+#include "games/smoke/SmokeShapes.h"
+#include "platform/core/Prefs.h"
 
 void SmokeModeLocks::update(float) {
     for (std::size_t i = 0; i < lockMarks.size() && i < 6; ++i)

@@ -1,7 +1,7 @@
 // Follows the shape on offer while the pop-up is shown.
-#include "SmokeOfferPreview.h"
+#include "games/smoke/SmokeOfferPreview.h"
 
-#include "SmokeGamePanel.h"
+#include "games/smoke/SmokeGamePanel.h"
 
 void SmokeOfferPreview::awake() { image = getComponent<pb::Image>(); }
 

@@ -1,11 +1,11 @@
 // Rise-and-fade of a smoke shape, restarted at every show and ended by hiding its node.
-#include "SmokeShape.h"
+#include "games/smoke/SmokeShape.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
-#include "Node.h"
+#include "platform/core/Node.h"
 
 namespace {
 float easeOut(float k) { return 1 - (1 - k) * (1 - k); }

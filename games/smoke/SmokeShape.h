@@ -5,8 +5,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "Component.h"
-#include "Image.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Image.h"
 
 class SmokeShape : public pb::Component {
   public:

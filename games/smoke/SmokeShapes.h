@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "SmokeEnums.h"
+#include "games/smoke/SmokeEnums.h"
 
 inline std::string smokeTypeKey(SmokeType t) {
     switch (t) {

@@ -6,8 +6,8 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
-#include "Component.h"
-#include "Node.h"
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
 
 class Patrol : public pb::Component {
   public:

@@ -1,7 +1,7 @@
 // Registers the snake prank's components with the type registry.
-#include "Reflect.h"
 #include "games/snake/Patrol.h"
 #include "games/snake/SnakeGamePanel.h"
+#include "platform/core/Reflect.h"
 
 PB_REGISTER_GAME(snake) {
     PB_COMPONENT(Patrol)

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Node.h"
+#include "platform/core/Node.h"
 #include "shell/PrankPanel.h"
 
 class SnakeGamePanel : public PrankPanel {

@@ -2,8 +2,8 @@
 // glides back inside its bounds when let go. Optionally back at the top each time it is shown.
 #pragma once
 
-#include "Component.h"
-#include "ScrollContent.h"
+#include "platform/core/Component.h"
+#include "platform/ui/ScrollContent.h"
 
 class ListBounds : public pb::Component {
   public:

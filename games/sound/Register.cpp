@@ -1,8 +1,8 @@
 // Registers the sound prank's panels with the type registry.
-#include "Reflect.h"
 #include "games/sound/ListBounds.h"
 #include "games/sound/VoiceGamePanel.h"
 #include "games/sound/VoiceMenuPanel.h"
+#include "platform/core/Reflect.h"
 
 using namespace pb;
 

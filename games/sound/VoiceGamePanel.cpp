@@ -3,7 +3,7 @@
 // pass.
 #include "games/sound/VoiceGamePanel.h"
 
-#include "Log.h"
+#include "platform/core/Log.h"
 #include "shell/AudioManager.h"
 #include "shell/Choosers.h"
 #include "shell/PanelManager.h"

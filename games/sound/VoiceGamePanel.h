@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "Asset.h"
-#include "Button.h"
-#include "ClipAnimation.h"
-#include "Image.h"
-#include "Node.h"
-#include "Text.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/core/Node.h"
+#include "platform/render/Asset.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "shell/PanelBase.h"
 
 class VoiceGamePanel : public PanelBase {

@@ -2,8 +2,8 @@
 // its sound.
 #pragma once
 
-#include "Button.h"
-#include "Node.h"
+#include "platform/core/Node.h"
+#include "platform/ui/Button.h"
 #include "shell/PanelBase.h"
 
 class VoiceMenuPanel : public PanelBase {

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "Log.h"
-#include "Platform.h"
 #include "host/jni/JniHost.h"
+#include "platform/core/Log.h"
+#include "platform/core/Platform.h"
 
 namespace pb {
 

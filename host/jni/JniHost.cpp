@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "Engine.h"
-#include "Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace pb {
 

@@ -1,6 +1,6 @@
 // ClipAnimation: plays one named keyframe clip at a time, sampling its tracks onto node
 // properties every frame and running its events as their times are crossed.
-#include "anim/ClipAnimation.h"
+#include "platform/anim/ClipAnimation.h"
 
 #include <fmt/format.h>
 
@@ -9,12 +9,12 @@
 #include <glm/common.hpp>
 #include <limits>
 
-#include "anim/SpriteRenderer.h"
-#include "core/Log.h"
-#include "core/Node.h"
-#include "core/Reflect.h"
-#include "ui/Image.h"
-#include "ui/Text.h"
+#include "platform/anim/SpriteRenderer.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Reflect.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace pb {
 

@@ -1,13 +1,13 @@
 // ParticleEmitter: CPU particles emitted in a burst and at a rate, moving under gravity and
 // fading from the start to the end colour and size. Draws come from the effects generator, so the
 // system's scripted random numbers are never consumed by an effect.
-#include "anim/ParticleEmitter.h"
+#include "platform/anim/ParticleEmitter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <random>
 
-#include "core/Random.h"
+#include "platform/core/Random.h"
 
 namespace pb {
 

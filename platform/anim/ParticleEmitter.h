@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "core/Component.h"
-#include "core/Value.h"
-#include "render/Asset.h"
+#include "platform/core/Component.h"
+#include "platform/core/Value.h"
+#include "platform/render/Asset.h"
 
 namespace pb {
 

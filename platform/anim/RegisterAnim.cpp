@@ -2,12 +2,12 @@
 // their fields and structs for the layout, their operations for bindings and scenarios.
 #include <functional>
 
-#include "anim/ClipAnimation.h"
-#include "anim/ParticleEmitter.h"
-#include "anim/SpriteRenderer.h"
-#include "anim/StateMachine.h"
-#include "core/Reflect.h"
-#include "core/Registration.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/anim/ParticleEmitter.h"
+#include "platform/anim/SpriteRenderer.h"
+#include "platform/anim/StateMachine.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Registration.h"
 
 namespace pb {
 

@@ -2,9 +2,9 @@
 // own size.
 #pragma once
 
-#include "core/Component.h"
-#include "core/Value.h"
-#include "render/Asset.h"
+#include "platform/core/Component.h"
+#include "platform/core/Value.h"
+#include "platform/render/Asset.h"
 
 namespace pb {
 

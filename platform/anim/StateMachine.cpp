@@ -1,14 +1,14 @@
 // StateMachine: enters states, plays their clips, runs their end handlers once per entry and
 // follows the first transition whose conditions hold.
-#include "anim/StateMachine.h"
+#include "platform/anim/StateMachine.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 
-#include "anim/ClipAnimation.h"
-#include "core/Log.h"
-#include "core/Node.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
 
 namespace pb {
 

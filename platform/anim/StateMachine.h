@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Component.h"
-#include "core/Value.h"
+#include "platform/core/Component.h"
+#include "platform/core/Value.h"
 
 namespace pb {
 

@@ -1,6 +1,6 @@
 // Reads clip files: WAV through SDL (converted to 16-bit, at most two channels), Ogg Vorbis
 // through stb_vorbis (more than two channels are folded to mono).
-#include "audio/AudioDecode.h"
+#include "platform/audio/AudioDecode.h"
 
 #include <SDL.h>
 

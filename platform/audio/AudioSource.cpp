@@ -4,7 +4,7 @@
 //
 // In this file: the device and the one-shot pool (Audio); the AudioSource component; clips;
 // registration.
-#include "audio/AudioSource.h"
+#include "platform/audio/AudioSource.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -18,10 +18,10 @@
 #include <map>
 #include <unordered_set>
 
-#include "audio/AudioDecode.h"
-#include "core/Log.h"
-#include "core/Reflect.h"
-#include "core/Registration.h"
+#include "platform/audio/AudioDecode.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Registration.h"
 
 namespace pb {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Component.h"
-#include "render/Asset.h"
+#include "platform/core/Component.h"
+#include "platform/render/Asset.h"
 
 namespace pb {
 

@@ -1,9 +1,9 @@
 // Component base: enabling, the live state that drives onEnable/onDisable, and routines.
-#include "core/Component.h"
+#include "platform/core/Component.h"
 
-#include "core/Engine.h"
-#include "core/Reflect.h"
-#include "core/Tween.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Tween.h"
 
 namespace pb {
 

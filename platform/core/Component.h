@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Node.h"
-#include "core/Object.h"
-#include "core/Routine.h"
+#include "platform/core/Node.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
 
 namespace pb {
 

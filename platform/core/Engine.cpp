@@ -2,18 +2,18 @@
 // loads, the preference store and audio, in that order.
 //
 // In this file: stages; the frame and its phases; host messages; shutdown; reset.
-#include "core/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <algorithm>
 
-#include "audio/AudioSource.h"
-#include "core/Component.h"
-#include "core/Log.h"
-#include "core/Prefs.h"
-#include "core/Reflect.h"
-#include "core/Tween.h"
-#include "ui/Canvas.h"
-#include "ui/EventSystem.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Tween.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 
 namespace pb {
 

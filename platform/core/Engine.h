@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/FrameTime.h"
-#include "core/Input.h"
-#include "core/Node.h"
-#include "core/Routine.h"
+#include "platform/core/FrameTime.h"
+#include "platform/core/Input.h"
+#include "platform/core/Node.h"
+#include "platform/core/Routine.h"
 
 namespace pb {
 

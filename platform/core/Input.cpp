@@ -1,5 +1,5 @@
 // Pointer and key state kept by the front end for one frame.
-#include "core/Input.h"
+#include "platform/core/Input.h"
 
 namespace pb {
 

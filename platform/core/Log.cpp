@@ -1,5 +1,5 @@
 // Log sinks: standard error (Android's log on the device) and the memory sink.
-#include "core/Log.h"
+#include "platform/core/Log.h"
 
 #include <cstdio>
 

@@ -1,14 +1,14 @@
 // Nodes: the tree, the shown state with its lifecycle hooks, transforms and UI rectangles.
-#include "core/Node.h"
+#include "platform/core/Node.h"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
-#include "core/Component.h"
-#include "core/Engine.h"
-#include "core/Reflect.h"
-#include "core/Tween.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Tween.h"
 
 namespace pb {
 

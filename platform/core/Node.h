@@ -11,7 +11,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "core/Object.h"
+#include "platform/core/Object.h"
 
 namespace pb {
 

@@ -1,8 +1,8 @@
 // The running platform, the host activity, the quit request and the app's trips to the background.
-#include "core/Platform.h"
+#include "platform/core/Platform.h"
 
-#include "audio/AudioSource.h"
-#include "core/Prefs.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Prefs.h"
 
 namespace pb {
 

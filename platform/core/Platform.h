@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Reflect.h"
-#include "core/Value.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Value.h"
 
 namespace pb {
 

@@ -1,5 +1,5 @@
 // The preference store's file: a JSON object of integers and strings, replaced atomically.
-#include "core/Prefs.h"
+#include "platform/core/Prefs.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "core/Log.h"
+#include "platform/core/Log.h"
 
 namespace pb {
 

@@ -1,5 +1,5 @@
 // The system's random draws: a seeded generator, with scripted values served first.
-#include "core/Random.h"
+#include "platform/core/Random.h"
 
 namespace pb {
 

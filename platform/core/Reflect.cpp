@@ -2,7 +2,7 @@
 //
 // In this file: the basic types' conversions; enumerations and structs by C++ type; pointers;
 // TypeInfo; Ref; required fields; Binding; ComponentType and the registry.
-#include "core/Reflect.h"
+#include "platform/core/Reflect.h"
 
 #include <cxxabi.h>
 #include <fmt/format.h>
@@ -10,9 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/Component.h"
-#include "core/Log.h"
-#include "core/Node.h"
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
 
 namespace pb {
 

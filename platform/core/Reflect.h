@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Value.h"
+#include "platform/core/Value.h"
 
 namespace pb {
 

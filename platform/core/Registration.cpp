@@ -1,9 +1,9 @@
 // Registration of the runtime layer's types, in dependency order (bases first).
-#include "core/Registration.h"
+#include "platform/core/Registration.h"
 
-#include "core/Component.h"
-#include "core/Reflect.h"
-#include "core/Tween.h"
+#include "platform/core/Component.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Tween.h"
 
 namespace pb {
 

@@ -1,11 +1,11 @@
 // Routine plumbing: child routines run inline under their parent's task; waits record what the
 // engine has to check before resuming the suspended frame.
-#include "core/Routine.h"
+#include "platform/core/Routine.h"
 
 #include <exception>
 
-#include "core/Engine.h"
-#include "core/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace pb {
 

@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/FrameTime.h"
+#include "platform/core/FrameTime.h"
 
 namespace pb {
 

@@ -7,7 +7,7 @@
 //     PanelManager::~PanelManager() { pb::releaseInstance(instance, this); }
 #pragma once
 
-#include "core/Node.h"
+#include "platform/core/Node.h"
 
 namespace pb {
 

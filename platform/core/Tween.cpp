@@ -1,14 +1,14 @@
 // The global tween list and the easing curves.
-#include "core/Tween.h"
+#include "platform/core/Tween.h"
 
 #include <cmath>
 #include <glm/gtx/quaternion.hpp>
 #include <map>
 
-#include "core/Engine.h"
-#include "core/Node.h"
-#include "core/Reflect.h"
-#include "ui/Image.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/core/Reflect.h"
+#include "platform/ui/Image.h"
 
 namespace pb {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Object.h"
+#include "platform/core/Object.h"
 
 namespace pb {
 

@@ -1,12 +1,12 @@
 // Conversions and descriptions of loosely typed values.
-#include "core/Value.h"
+#include "platform/core/Value.h"
 
 #include <fmt/format.h>
 
 #include <charconv>
 #include <cmath>
 
-#include "core/Node.h"
+#include "platform/core/Node.h"
 
 namespace pb {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "core/Object.h"
+#include "platform/core/Object.h"
 
 namespace pb {
 

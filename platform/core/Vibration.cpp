@@ -1,10 +1,10 @@
 // The haptic device is opened on the first pulse, not at start-up: most runs never vibrate, and
 // probing haptics costs time on some desktops.
-#include "core/Vibration.h"
+#include "platform/core/Vibration.h"
 
 #include <SDL.h>
 
-#include "core/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace pb {
 

@@ -5,7 +5,7 @@
 // In this file: JSON pointers and messages; the loader (ids, nodes and transforms, prefabs and
 // overrides, components and fields, plain values, references, bindings, then the second pass:
 // references, bindings, property writes and required fields); file names; the entry points.
-#include "layout/Layout.h"
+#include "platform/layout/Layout.h"
 
 #include <fmt/format.h>
 
@@ -23,9 +23,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/Component.h"
-#include "core/Reflect.h"
-#include "render/Asset.h"
+#include "platform/core/Component.h"
+#include "platform/core/Reflect.h"
+#include "platform/render/Asset.h"
 
 namespace pb {
 

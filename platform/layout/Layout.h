@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Node.h"
+#include "platform/core/Node.h"
 
 namespace pb {
 

@@ -1,5 +1,5 @@
 // Fill outlines for images: plain quads for the linear fills, a fan for the radial one.
-#include "render/DrawFill.h"
+#include "platform/render/DrawFill.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "ui/Image.h"
+#include "platform/ui/Image.h"
 
 namespace pb {
 

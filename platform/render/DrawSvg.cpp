@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-#include "render/DrawSupport.h"
+#include "platform/render/DrawSupport.h"
 
 namespace pb {
 

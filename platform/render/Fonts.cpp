@@ -1,5 +1,5 @@
 // Finds the CJK faces (regular and bold) and keeps a few opened sizes of them.
-#include "render/Fonts.h"
+#include "platform/render/Fonts.h"
 
 #include <SDL_ttf.h>
 #ifdef PRANKBOX_HAVE_FONTCONFIG
@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/Log.h"
+#include "platform/core/Log.h"
 
 namespace pb {
 

@@ -9,7 +9,7 @@
 // In this file: the frame's matrices and per-item state; the draw state (pictures, texts,
 // housekeeping at the end of a frame, geometry, components); the window, headless surface,
 // drawing a stage and saving a PNG at the end.
-#include "render/Renderer.h"
+#include "platform/render/Renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -26,21 +26,21 @@
 #include <unordered_map>
 #include <vector>
 
-#include "anim/ParticleEmitter.h"
-#include "anim/SpriteRenderer.h"
-#include "core/Component.h"
-#include "core/Log.h"
-#include "core/Node.h"
-#include "render/DrawFill.h"
-#include "render/DrawSupport.h"
-#include "render/Fonts.h"
-#include "ui/Button.h"
-#include "ui/Canvas.h"
-#include "ui/DepthOrder.h"
-#include "ui/EventSystem.h"
-#include "ui/EventTrigger.h"
-#include "ui/Image.h"
-#include "ui/Text.h"
+#include "platform/anim/ParticleEmitter.h"
+#include "platform/anim/SpriteRenderer.h"
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/render/DrawFill.h"
+#include "platform/render/DrawSupport.h"
+#include "platform/render/Fonts.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DepthOrder.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace pb {
 

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "audio/AudioSource.h"
-#include "core/Log.h"
-#include "render/Asset.h"
-#include "render/DrawSupport.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/render/Asset.h"
+#include "platform/render/DrawSupport.h"
 
 #ifndef PRANKBOX_LAYOUT_DIR
 #define PRANKBOX_LAYOUT_DIR "layout"

@@ -1,5 +1,5 @@
 // Button: runs its click handlers; the event system decides when a press became a click.
-#include "ui/Button.h"
+#include "platform/ui/Button.h"
 
 namespace pb {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/Component.h"
-#include "core/Value.h"
+#include "platform/core/Component.h"
+#include "platform/core/Value.h"
 
 namespace pb {
 

@@ -1,11 +1,11 @@
 // Scale-to-fit of the root canvas and the conversions between screen, world and rectangle
 // coordinates.
-#include "ui/Canvas.h"
+#include "platform/ui/Canvas.h"
 
 #include <algorithm>
 
-#include "core/Engine.h"
-#include "core/Node.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
 
 namespace pb {
 

@@ -5,7 +5,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "core/Component.h"
+#include "platform/core/Component.h"
 
 namespace pb {
 

@@ -2,7 +2,7 @@
 // its back faces the viewer, so the parts on the far side of a solid model stay behind.
 #pragma once
 
-#include "core/Component.h"
+#include "platform/core/Component.h"
 
 namespace pb {
 

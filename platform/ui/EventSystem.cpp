@@ -1,19 +1,19 @@
 // The event system: hit-testing and the press / drag / release rules for the primary pointer.
-#include "ui/EventSystem.h"
+#include "platform/ui/EventSystem.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>
 
-#include "core/Engine.h"
-#include "core/Node.h"
-#include "ui/Button.h"
-#include "ui/Canvas.h"
-#include "ui/EventTrigger.h"
-#include "ui/Image.h"
-#include "ui/ScrollContent.h"
-#include "ui/Slider.h"
-#include "ui/Text.h"
-#include "ui/Toggle.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollContent.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace pb {
 

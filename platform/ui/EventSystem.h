@@ -7,7 +7,7 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
-#include "core/Value.h"
+#include "platform/core/Value.h"
 
 namespace pb {
 

@@ -4,9 +4,9 @@
 
 #include <glm/vec2.hpp>
 
-#include "core/Component.h"
-#include "core/Value.h"
-#include "render/Asset.h"
+#include "platform/core/Component.h"
+#include "platform/core/Value.h"
+#include "platform/render/Asset.h"
 
 namespace pb {
 

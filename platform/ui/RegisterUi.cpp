@@ -2,17 +2,17 @@
 // bind their handlers, and the scenario driver can read them.
 #include <functional>
 
-#include "core/Reflect.h"
-#include "core/Registration.h"
-#include "ui/Button.h"
-#include "ui/Canvas.h"
-#include "ui/DepthOrder.h"
-#include "ui/EventTrigger.h"
-#include "ui/Image.h"
-#include "ui/ScrollContent.h"
-#include "ui/Slider.h"
-#include "ui/Text.h"
-#include "ui/Toggle.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Registration.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DepthOrder.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollContent.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace pb {
 

@@ -1,7 +1,7 @@
 // ScrollContent: moves its node with the finger along the allowed axes.
-#include "ui/ScrollContent.h"
+#include "platform/ui/ScrollContent.h"
 
-#include "core/Node.h"
+#include "platform/core/Node.h"
 
 namespace pb {
 

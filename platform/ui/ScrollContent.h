@@ -2,7 +2,7 @@
 // the content node's local x follows the finger.
 #pragma once
 
-#include "core/Component.h"
+#include "platform/core/Component.h"
 
 namespace pb {
 

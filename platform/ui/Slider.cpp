@@ -1,13 +1,13 @@
 // Slider: a value from 0 to 1 set from a screen point along its rectangle; the handle and the
 // fill follow the value.
-#include "ui/Slider.h"
+#include "platform/ui/Slider.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/Node.h"
-#include "ui/Canvas.h"
-#include "ui/Image.h"
+#include "platform/core/Node.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 
 namespace pb {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/Component.h"
-#include "core/Value.h"
+#include "platform/core/Component.h"
+#include "platform/core/Value.h"
 
 namespace pb {
 

@@ -1,7 +1,7 @@
 // Toggle: an on/off value with a checkmark node that mirrors it.
-#include "ui/Toggle.h"
+#include "platform/ui/Toggle.h"
 
-#include "core/Node.h"
+#include "platform/core/Node.h"
 
 namespace pb {
 

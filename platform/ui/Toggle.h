@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/Component.h"
+#include "platform/core/Component.h"
 
 namespace pb {
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "Engine.h"
-#include "Log.h"
-#include "Platform.h"
 #include "app/Registration.h"
 #include "host/Constant.h"
 #include "host/DeepLinkMgr.h"
 #include "host/RewardNode.h"
 #include "host/jni/JniHost.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Platform.h"
 
 using namespace pb;
 

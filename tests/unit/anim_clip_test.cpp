@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Asset.h"
-#include "ClipAnimation.h"
-#include "SpriteRenderer.h"
-#include "Text.h"
-#include "ui_stage.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/anim/SpriteRenderer.h"
+#include "platform/render/Asset.h"
+#include "platform/ui/Text.h"
+#include "tests/unit/ui_stage.h"
 
 using namespace pb;
 using pbtest::StageTest;

@@ -2,9 +2,9 @@
 // never draw from the system's scripted random numbers.
 #include <gtest/gtest.h>
 
-#include "ParticleEmitter.h"
-#include "Random.h"
-#include "ui_stage.h"
+#include "platform/anim/ParticleEmitter.h"
+#include "platform/core/Random.h"
+#include "tests/unit/ui_stage.h"
 
 using namespace pb;
 using pbtest::StageTest;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Asset.h"
-#include "Engine.h"
-#include "Image.h"
-#include "Node.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/render/Asset.h"
+#include "platform/ui/Image.h"
 #include "shell/AnimPlayer.h"
 
 using namespace pb;

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "ClipAnimation.h"
-#include "StateMachine.h"
-#include "ui_stage.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/anim/StateMachine.h"
+#include "tests/unit/ui_stage.h"
 
 using namespace pb;
 using pbtest::StageTest;

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "AudioDecode.h"
-#include "AudioSource.h"
-#include "audio_fixture.h"
+#include "platform/audio/AudioDecode.h"
+#include "platform/audio/AudioSource.h"
+#include "tests/unit/audio_fixture.h"
 
 using namespace pb;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "AudioSource.h"
+#include "platform/audio/AudioSource.h"
 
 namespace audiotest {
 

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <numeric>
 
-#include "AudioDecode.h"
-#include "Synth.h"
-#include "audio_fixture.h"
+#include "platform/audio/AudioDecode.h"
+#include "tests/unit/audio_fixture.h"
+#include "tools/sfxgen/Synth.h"
 
 namespace {
 

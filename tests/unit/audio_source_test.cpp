@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "AudioSource.h"
-#include "Engine.h"
-#include "Node.h"
-#include "Reflect.h"
-#include "audio_fixture.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/core/Reflect.h"
+#include "tests/unit/audio_fixture.h"
 
 using namespace pb;
 using audiotest::kRate;

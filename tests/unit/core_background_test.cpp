@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "AudioSource.h"
-#include "Platform.h"
-#include "Prefs.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Platform.h"
+#include "platform/core/Prefs.h"
 
 using namespace pb;
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 // target, whatever the rounding of the floats.
 #include <gtest/gtest.h>
 
-#include "FrameTime.h"
+#include "platform/core/FrameTime.h"
 
 using namespace pb;
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Component.h"
-#include "Engine.h"
-#include "Log.h"
-#include "Reflect.h"
-#include "SingleInstance.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/SingleInstance.h"
 
 using namespace pb;
 

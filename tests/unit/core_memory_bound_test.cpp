@@ -1,7 +1,7 @@
 // The in-memory log is a ring: a program that runs for days keeps the latest lines, in order.
 #include <gtest/gtest.h>
 
-#include "Log.h"
+#include "platform/core/Log.h"
 
 using namespace pb;
 

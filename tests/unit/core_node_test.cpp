@@ -2,7 +2,7 @@
 // resizes.
 #include <gtest/gtest.h>
 
-#include "Node.h"
+#include "platform/core/Node.h"
 
 using namespace pb;
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <thread>
 
-#include "Log.h"
-#include "Prefs.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 
 using namespace pb;
 namespace fs = std::filesystem;

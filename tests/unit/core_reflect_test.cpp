@@ -1,9 +1,9 @@
 // The type registry: fields, properties, lists, structs, enums, operations and overloads.
 #include <gtest/gtest.h>
 
-#include "Component.h"
-#include "EnumNames.h"
-#include "Reflect.h"
+#include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
+#include "platform/core/Reflect.h"
 #include "shell/AudioManager.h"
 #include "shell/PanelType.h"
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "Component.h"
-#include "Engine.h"
-#include "Reflect.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
 
 using namespace pb;
 

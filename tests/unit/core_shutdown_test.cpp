@@ -5,13 +5,13 @@
 
 #include <cstdlib>
 
-#include "AudioSource.h"
-#include "Component.h"
-#include "Engine.h"
-#include "Image.h"
-#include "Prefs.h"
-#include "Tween.h"
-#include "audio_fixture.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Tween.h"
+#include "platform/ui/Image.h"
+#include "tests/unit/audio_fixture.h"
 
 using namespace pb;
 

@@ -4,9 +4,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "Engine.h"
-#include "Node.h"
 #include "games/gun/GunRotate.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
 
 namespace {
 

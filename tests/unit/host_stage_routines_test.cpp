@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "Component.h"
-#include "Engine.h"
-#include "Reflect.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
 
 using namespace pb;
 

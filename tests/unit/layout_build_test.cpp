@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "Button.h"
-#include "Canvas.h"
-#include "ClipAnimation.h"
-#include "Image.h"
-#include "Layout.h"
-#include "Toggle.h"
-#include "layout_fixture.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/layout/Layout.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Toggle.h"
+#include "tests/unit/layout_fixture.h"
 
 using namespace pb;
 using pbtest::LayoutTestOther;

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "Layout.h"
-#include "Slider.h"
-#include "Toggle.h"
 #include "app/Registration.h"
-#include "layout_fixture.h"
+#include "platform/layout/Layout.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "tests/unit/layout_fixture.h"
 
 using namespace pb;
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "Asset.h"
-#include "Component.h"
-#include "Engine.h"
-#include "Image.h"
-#include "Layout.h"
-#include "Reflect.h"
-#include "Value.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Value.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Asset.h"
+#include "platform/ui/Image.h"
 
 namespace pbtest {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <deque>
 
-#include "ClipAnimation.h"
-#include "Random.h"
-#include "Text.h"
 #include "games/lie/LieGamePanel.h"
-#include "ui_stage.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/core/Random.h"
+#include "platform/ui/Text.h"
+#include "tests/unit/ui_stage.h"
 
 using namespace pb;
 

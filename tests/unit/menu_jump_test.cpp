@@ -4,10 +4,10 @@
 
 #include <map>
 
-#include "Log.h"
 #include "menu/MainMenuPanel.h"
+#include "platform/core/Log.h"
 #include "shell/PanelManager.h"
-#include "ui_stage.h"
+#include "tests/unit/ui_stage.h"
 
 using namespace pb;
 

@@ -2,12 +2,12 @@
 // giving way to a finger that takes hold of the content again.
 #include <gtest/gtest.h>
 
-#include "Button.h"
-#include "Image.h"
-#include "ScrollContent.h"
-#include "Tween.h"
 #include "menu/MainMenuPanel.h"
-#include "ui_stage.h"
+#include "platform/core/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollContent.h"
+#include "tests/unit/ui_stage.h"
 
 using namespace pb;
 

@@ -4,9 +4,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 
-#include "Canvas.h"
-#include "Engine.h"
-#include "Node.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/ui/Canvas.h"
 
 using namespace pb;
 

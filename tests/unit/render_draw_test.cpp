@@ -7,17 +7,17 @@
 #include <memory>
 #include <string>
 
-#include "Asset.h"
-#include "Canvas.h"
-#include "DepthOrder.h"
-#include "Engine.h"
-#include "Fonts.h"
-#include "Image.h"
-#include "Node.h"
-#include "ParticleEmitter.h"
-#include "Renderer.h"
-#include "SpriteRenderer.h"
-#include "Text.h"
+#include "platform/anim/ParticleEmitter.h"
+#include "platform/anim/SpriteRenderer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/render/Asset.h"
+#include "platform/render/Fonts.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DepthOrder.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 using namespace pb;
 

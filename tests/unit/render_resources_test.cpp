@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Asset.h"
-#include "DrawSupport.h"
+#include "platform/render/Asset.h"
+#include "platform/render/DrawSupport.h"
 
 using namespace pb;
 namespace fs = std::filesystem;

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "AudioSource.h"
-#include "Log.h"
 #include "app/Registration.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
 #include "scenario/Runner.h"
 
 namespace {

@@ -9,15 +9,15 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "Asset.h"
-#include "AudioSource.h"
-#include "Component.h"
-#include "Engine.h"
-#include "Log.h"
-#include "Platform.h"
-#include "Prefs.h"
-#include "Random.h"
-#include "Reflect.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Platform.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/core/Reflect.h"
+#include "platform/render/Asset.h"
 #include "scenario/Runner.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "Engine.h"
-#include "Log.h"
-#include "Platform.h"
 #include "app/Registration.h"
 #include "host/Constant.h"
 #include "host/RewardNode.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Platform.h"
 
 using namespace pb;
 

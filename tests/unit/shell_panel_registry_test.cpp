@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Engine.h"
-#include "Log.h"
-#include "Reflect.h"
 #include "app/Registration.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
 #include "shell/CoinPanel.h"
 #include "shell/PanelBase.h"
 #include "shell/PanelManager.h"

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "Button.h"
-#include "EventTrigger.h"
-#include "ScrollContent.h"
-#include "Slider.h"
-#include "Text.h"
-#include "Toggle.h"
-#include "ui_stage.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/ScrollContent.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "tests/unit/ui_stage.h"
 
 using namespace pb;
 using pbtest::StageTest;

@@ -2,13 +2,13 @@
 // properties, handler lists and operations.
 #include <gtest/gtest.h>
 
-#include "Button.h"
-#include "ClipAnimation.h"
-#include "Image.h"
-#include "Reflect.h"
-#include "StateMachine.h"
-#include "Toggle.h"
-#include "ui_stage.h"
+#include "platform/anim/ClipAnimation.h"
+#include "platform/anim/StateMachine.h"
+#include "platform/core/Reflect.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Toggle.h"
+#include "tests/unit/ui_stage.h"
 
 using namespace pb;
 using pbtest::StageTest;

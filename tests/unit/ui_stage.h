@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "Canvas.h"
-#include "Engine.h"
-#include "EventSystem.h"
-#include "Image.h"
-#include "Node.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 
 namespace pbtest {
 

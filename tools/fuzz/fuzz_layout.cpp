@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Asset.h"
-#include "Layout.h"
-#include "Log.h"
 #include "app/Registration.h"
+#include "platform/core/Log.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Asset.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     pb::Log::setEcho(false);

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "Log.h"
-#include "Prefs.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 
 namespace {
 std::string gDir;

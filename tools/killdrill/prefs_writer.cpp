@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "Log.h"
-#include "Prefs.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 
 int main(int argc, char** argv) {
     if (argc != 3 || (std::strcmp(argv[1], "write") != 0 && std::strcmp(argv[1], "check") != 0)) {

@@ -20,20 +20,20 @@
 #include <string>
 #include <vector>
 
-#include "Button.h"
-#include "Canvas.h"
-#include "Component.h"
-#include "Engine.h"
-#include "EventTrigger.h"
-#include "Log.h"
-#include "Node.h"
-#include "Prefs.h"
-#include "Reflect.h"
-#include "ScrollContent.h"
-#include "Slider.h"
-#include "Toggle.h"
 #include "app/PanelRegistry.h"
 #include "app/Startup.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Reflect.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/ScrollContent.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Renders sound recipes: layers of oscillators with envelopes, sweeps, modulation, filters,
 // saturation and echoes, repeated or scattered in time, mixed and written as a 16-bit WAV.
-#include "Synth.h"
+#include "tools/sfxgen/Synth.h"
 
 #include <algorithm>
 #include <cmath>

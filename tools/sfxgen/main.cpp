@@ -60,7 +60,7 @@
 #include <fstream>
 #include <string>
 
-#include "Synth.h"
+#include "tools/sfxgen/Synth.h"
 
 int main(int argc, char** argv) {
     if (argc < 3 || argc > 4 || (argc == 4 && std::string(argv[3]) != "-v")) {
