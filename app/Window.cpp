@@ -14,11 +14,11 @@
 
 #include "app/FrontEnd.h"
 #include "app/Startup.h"
+#include "platform/assets/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prefs.h"
 #include "platform/layout/Layout.h"
-#include "platform/render/Asset.h"
 #include "platform/render/Renderer.h"
 
 namespace pb::app {

@@ -2,7 +2,7 @@
 // shake switch on, a vibration pulse every shake cycle.
 #pragma once
 
-#include "platform/render/Asset.h"
+#include "platform/assets/Asset.h"
 #include "platform/ui/Button.h"
 #include "shell/PanelBase.h"
 

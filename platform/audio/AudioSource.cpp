@@ -18,10 +18,10 @@
 #include <map>
 #include <unordered_set>
 
-#include "platform/audio/AudioDecode.h"
+#include "platform/assets/AudioDecode.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
-#include "platform/core/Registration.h"
 
 namespace pb {
 namespace {
@@ -408,17 +408,9 @@ bool AudioSource::anyOneShotPlaying() const {
 // ---- clips -----------------------------------------------------------------------------------
 
 std::unique_ptr<AudioClip> loadAudioClipFile(const std::string& file) {
-    std::string why;
-    auto pcm = decodeAudioFile(file, &why);
-    if (!pcm) {
-        Log::warning("audio: cannot read " + file + ": " + why);
-        return nullptr;
-    }
-    auto clip = std::make_unique<AudioClip>();
-    clip->file = file;
-    clip->sampleRate = pcm->sampleRate;
-    clip->frames = pcm->frames;
-    clip->length = float(double(pcm->frames) / pcm->sampleRate);
+    DecodedAudio pcm;
+    auto clip = decodeClipFile(file, &pcm);
+    if (!clip) return nullptr;
 
     // Without a device the clip still exists (layouts and checks refer to it); it just has no
     // buffer until a device is there to play it.
@@ -428,9 +420,9 @@ std::unique_ptr<AudioClip> loadAudioClipFile(const std::string& file) {
         ALuint buf = 0;
         alGenBuffers(1, &buf);
         if (alGetError() == AL_NO_ERROR) {
-            alBufferData(buf, pcm->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
-                         pcm->samples.data(), ALsizei(pcm->samples.size() * sizeof(std::int16_t)),
-                         pcm->sampleRate);
+            alBufferData(buf, pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
+                         pcm.samples.data(), ALsizei(pcm.samples.size() * sizeof(std::int16_t)),
+                         pcm.sampleRate);
             if (alGetError() == AL_NO_ERROR) {
                 clip->alBuffer = buf;
                 s.clipGeneration[clip.get()] = s.generation;
@@ -445,6 +437,19 @@ std::unique_ptr<AudioClip> loadAudioClipFile(const std::string& file) {
 // ---- registration ----------------------------------------------------------------------------
 
 void registerAudioTypes() {
+    // The sound's turn comes last in the frame; it ends with the engine and rests in the
+    // background. Clips loaded from now on get buffers to play from.
+    Engine::get().installPhase(Engine::Phase::Audio, {.run = [](float dt) { Audio::advance(dt); },
+                                                      .shutdown = [] { Audio::shutdown(); },
+                                                      .background =
+                                                          [](bool away) {
+                                                              if (away)
+                                                                  Audio::pause();
+                                                              else
+                                                                  Audio::resume();
+                                                          }});
+    Resources::setClipLoader(&loadAudioClipFile);
+
     PB_COMPONENT(AudioSource)
         .PB_FIELDS(clip, playOnAwake)
         // Properties, so that a write reaches a clip that is already playing.

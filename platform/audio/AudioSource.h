@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Asset.h"
 #include "platform/core/Component.h"
-#include "platform/render/Asset.h"
 
 namespace pb {
 
@@ -70,7 +70,9 @@ class Audio {
 }  // namespace pb
 
 namespace pb {
-// Decodes a WAV or Ogg Vorbis file into a clip with an OpenAL buffer; nullptr when unreadable.
-// Used by Resources::loadClip.
+// Decodes a WAV or Ogg Vorbis file into a clip with an OpenAL buffer (when there is a device);
+// nullptr when unreadable. Resources::loadClip loads through it once the device is open.
 std::unique_ptr<AudioClip> loadAudioClipFile(const std::string& file);
+
+void registerAudioTypes();  // AudioSource
 }  // namespace pb

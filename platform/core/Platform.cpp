@@ -1,7 +1,7 @@
 // The running platform, the host activity, the quit request and the app's trips to the background.
 #include "platform/core/Platform.h"
 
-#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Prefs.h"
 
 namespace pb {
@@ -30,14 +30,14 @@ void Platform::resetQuit() { gQuit = false; }
 void Platform::enterBackground() {
     if (gBackground) return;
     gBackground = true;
-    Audio::pause();
+    Engine::get().backgroundChanged(true);
     Prefs::get().flush();
 }
 
 void Platform::enterForeground() {
     if (!gBackground) return;
     gBackground = false;
-    Audio::resume();
+    Engine::get().backgroundChanged(false);
 }
 
 bool Platform::inBackground() { return gBackground; }

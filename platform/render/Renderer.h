@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct SDL_Renderer;
@@ -13,6 +14,9 @@ struct SDL_Window;
 namespace pb {
 
 class Node;
+namespace draw {
+struct DrawState;
+}
 
 class Renderer {
   public:
@@ -21,7 +25,10 @@ class Renderer {
     bool openWindow(int width, int height, const std::string& title);
     bool openHeadless(int width, int height);
     void close();
+    Renderer();
     ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     // Clears, draws the tree, presents. With skipping on (the window), a frame that would look
     // exactly like the one on screen is neither drawn nor presented; returns whether it drew.
@@ -36,6 +43,9 @@ class Renderer {
     void resized(int w, int h);
 
   private:
+    draw::DrawState& state();  // made on first use
+
+    std::unique_ptr<draw::DrawState> state_;  // caches and batch (DrawState.h)
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     struct SDL_Surface* surface_ = nullptr;

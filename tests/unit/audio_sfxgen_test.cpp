@@ -8,7 +8,7 @@
 #include <fstream>
 #include <numeric>
 
-#include "platform/audio/AudioDecode.h"
+#include "platform/assets/AudioDecode.h"
 #include "tests/unit/audio_fixture.h"
 #include "tools/sfxgen/Synth.h"
 

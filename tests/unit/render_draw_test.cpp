@@ -9,10 +9,10 @@
 
 #include "platform/anim/ParticleEmitter.h"
 #include "platform/anim/SpriteRenderer.h"
+#include "platform/assets/Asset.h"
+#include "platform/assets/Fonts.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
-#include "platform/render/Asset.h"
-#include "platform/render/Fonts.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DepthOrder.h"

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "platform/audio/AudioSource.h"
+#include "platform/assets/Asset.h"
+#include "platform/assets/AudioDecode.h"
+#include "platform/assets/Svg.h"
 #include "platform/core/Log.h"
-#include "platform/render/Asset.h"
-#include "platform/render/DrawSupport.h"
 
 #ifndef PRANKBOX_LAYOUT_DIR
 #define PRANKBOX_LAYOUT_DIR "layout"
@@ -32,6 +32,7 @@ struct Store {
     std::unordered_map<std::string, std::unique_ptr<Picture>> pictures;
     std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips;
     std::uint64_t generation = 1;
+    Resources::ClipLoader loadClip = [](const std::string& file) { return decodeClipFile(file); };
 };
 
 Store& store() {
@@ -151,7 +152,7 @@ AudioClip* Resources::loadClip(const std::string& rawPath) {
         if (!file.empty()) break;
     }
     if (file.empty()) return nullptr;
-    std::unique_ptr<AudioClip> clip = loadAudioClipFile(file);
+    std::unique_ptr<AudioClip> clip = s.loadClip(file);
     if (!clip) return nullptr;
     clip->setPath(path);
     if (clip->file.empty()) clip->file = file;
@@ -159,6 +160,8 @@ AudioClip* Resources::loadClip(const std::string& rawPath) {
     s.clips.emplace(path, std::move(clip));
     return raw;
 }
+
+void Resources::setClipLoader(ClipLoader load) { store().loadClip = load; }
 
 void Resources::clear() {
     auto& s = store();

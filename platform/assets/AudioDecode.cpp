@@ -1,6 +1,6 @@
 // Reads clip files: WAV through SDL (converted to 16-bit, at most two channels), Ogg Vorbis
 // through stb_vorbis (more than two channels are folded to mono).
-#include "platform/audio/AudioDecode.h"
+#include "platform/assets/AudioDecode.h"
 
 #include <SDL.h>
 
@@ -11,6 +11,9 @@
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
+
+#include "platform/assets/Asset.h"
+#include "platform/core/Log.h"
 
 namespace pb {
 namespace {
@@ -115,6 +118,22 @@ std::optional<DecodedAudio> decodeAudioFile(const std::string& file, std::string
         return decodeWav(file, error);
     fail(error, "neither a WAV nor an Ogg Vorbis file");
     return std::nullopt;
+}
+
+std::unique_ptr<AudioClip> decodeClipFile(const std::string& file, DecodedAudio* pcm) {
+    std::string why;
+    auto decoded = decodeAudioFile(file, &why);
+    if (!decoded) {
+        Log::warning("audio: cannot read " + file + ": " + why);
+        return nullptr;
+    }
+    auto clip = std::make_unique<AudioClip>();
+    clip->file = file;
+    clip->sampleRate = decoded->sampleRate;
+    clip->frames = decoded->frames;
+    clip->length = float(double(decoded->frames) / decoded->sampleRate);
+    if (pcm) *pcm = std::move(*decoded);
+    return clip;
 }
 
 }  // namespace pb

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,5 +19,11 @@ struct DecodedAudio {
 // WAV (any format SDL reads, converted to 16-bit) or Ogg Vorbis, told apart by the file's first
 // bytes rather than its name. Sets `error` and returns nothing when the file cannot be read.
 std::optional<DecodedAudio> decodeAudioFile(const std::string& file, std::string* error = nullptr);
+
+class AudioClip;
+// A clip of the file with its length, rate and frame count, without a buffer to play from (the
+// audio part adds one); its samples go to `pcm` when given. nullptr, with a warning, when the
+// file cannot be read.
+std::unique_ptr<AudioClip> decodeClipFile(const std::string& file, DecodedAudio* pcm = nullptr);
 
 }  // namespace pb

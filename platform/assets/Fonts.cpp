@@ -1,5 +1,5 @@
 // Finds the CJK faces (regular and bold) and keeps a few opened sizes of them.
-#include "platform/render/Fonts.h"
+#include "platform/assets/Fonts.h"
 
 #include <SDL_ttf.h>
 #ifdef PRANKBOX_HAVE_FONTCONFIG

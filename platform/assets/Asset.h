@@ -2,6 +2,8 @@
 // Loaded once and kept for the run.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/core/Object.h"
@@ -47,6 +49,14 @@ class Resources {
     // Full path of a layout file ("stages/main.json"), or "" when missing.
     static std::string findFile(const std::string& relative);
     static void clear();
+
+    // How loadClip turns a file into a clip: decodeClipFile (no buffer) until the audio part
+    // gives a loader that also makes a buffer to play from. nullptr when the file is unreadable.
+    using ClipLoader = std::unique_ptr<AudioClip> (*)(const std::string& file);
+    static void setClipLoader(ClipLoader load);
 };
+
+// Bumped by Resources::clear(): cached pictures were dropped, and their addresses may be reused.
+std::uint64_t resourceGeneration();
 
 }  // namespace pb
