@@ -3,10 +3,9 @@
 // its JSON pointer: the layout loader names the place, the preference store drops just that value.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace pb {
 
@@ -42,7 +41,8 @@ J parseJsonText(const std::string& text, std::vector<HugeNumber>& huge, bool ign
             for (auto it = v.begin(); it != v.end(); ++it)
                 self(self, it.value(), ptr + "/" + detail::pointerStep(it.key()));
         } else if (v.is_array()) {
-            for (std::size_t i = 0; i < v.size(); ++i) self(self, v[i], ptr + "/" + std::to_string(i));
+            for (std::size_t i = 0; i < v.size(); ++i)
+                self(self, v[i], ptr + "/" + std::to_string(i));
         }
     };
     walk(walk, j, "");
