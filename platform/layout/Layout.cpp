@@ -1,6 +1,8 @@
 // The layout's entry points: a stage by name, a stage file, or a stage given as text.
 #include "platform/layout/Layout.h"
 
+#include <fmt/format.h>
+
 #include "platform/assets/Asset.h"
 #include "platform/layout/Loader.h"
 
@@ -34,7 +36,18 @@ std::unique_ptr<Node> loadPath(const fs::path& file, const std::string& shown) {
 LayoutErrors::LayoutErrors(std::vector<std::string> l)
     : std::runtime_error(loader::joinLines(l)), lines(std::move(l)) {}
 
+bool Layout::isStageName(const std::string& s) {
+    // A name, not a path: nothing that could leave the stages folder or name another file.
+    return !s.empty() && s != "." && s != ".." && s.find_first_of("/\\:") == std::string::npos &&
+           s.find('\0') == std::string::npos && !s.ends_with(".json");
+}
+
 std::unique_ptr<Node> Layout::loadStage(const std::string& stageName) {
+    if (!isStageName(stageName))
+        throw LayoutErrors(
+            {fmt::format("\"{}\" is not a stage name (a stage of the stages "
+                         "folder, named without a path or \".json\")",
+                         stageName)});
     std::string rel = "stages/" + stageName + ".json";
     return loadPath(fs::path(Resources::layoutDir()) / rel, rel);
 }

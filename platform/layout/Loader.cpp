@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.h"
+#include "platform/core/JsonText.h"
 #include "platform/layout/Layout.h"
 
 namespace pb::loader {
@@ -48,6 +49,7 @@ std::unique_ptr<Node> Loader::stage(const std::string& text, const std::string& 
             resolve();
             for (auto& set : deferred_) set();
             checkRequired();
+            checkLengths();
         }
     }
     if (!errors_.empty()) throw LayoutErrors(std::move(errors_));
@@ -80,7 +82,15 @@ std::string Loader::locate(const Doc* d, std::string ptr) {
 
 std::optional<Json> Loader::parse(const std::string& text, const std::string& file) {
     try {
-        return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+        std::vector<HugeNumber> huge;
+        Json j = parseJsonText<Json>(text, huge, /*ignoreComments=*/true);
+        for (const HugeNumber& h : huge) {
+            std::string line =
+                fmt::format("{}: {}: {} is outside the range of numbers", file, h.pointer, h.token);
+            if (seen_.insert(line).second) errors_.push_back(std::move(line));
+        }
+        if (!huge.empty()) return std::nullopt;
+        return j;
     } catch (const Json::parse_error& e) {
         std::string what = e.what();
         const std::string lead = "parse error at ";
@@ -418,6 +428,32 @@ void Loader::checkRequired() {
                 if (reportedWithin(locate(b.doc, fp))) continue;
                 fail(b.doc, written ? fp : b.ptr,
                      fmt::format("{}.{} {}", b.type->name, f.name, what));
+            }
+}
+
+// Lists indexed together with different lengths: reported at the first list that differs
+// from the group's first, since an index valid for one would run past the other.
+void Loader::checkLengths() {
+    for (const BuiltComponent& b : built_)
+        for (const ComponentType* t = b.type; t; t = t->base)
+            for (const auto& group : t->sameLength) {
+                const FieldInfo* first = b.type->field(group.front());
+                if (!first) continue;
+                std::size_t n = first->on(b.component).count();
+                for (std::size_t k = 1; k < group.size(); ++k) {
+                    const FieldInfo* f = b.type->field(group[k]);
+                    if (!f) continue;
+                    std::size_t m = f->on(b.component).count();
+                    if (m == n) continue;
+                    bool written =
+                        std::find(b.written.begin(), b.written.end(), f->name) != b.written.end();
+                    std::string fp = at(b.ptr, f->name);
+                    if (reportedWithin(locate(b.doc, fp))) continue;
+                    fail(b.doc, written ? fp : b.ptr,
+                         fmt::format("{}.{} has {} entries but {} has {}: they are indexed "
+                                     "together",
+                                     b.type->name, f->name, m, first->name, n));
+                }
             }
 }
 

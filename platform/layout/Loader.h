@@ -159,6 +159,7 @@ class Loader {
     // Fields the code uses without a check, left empty: an error here rather than a crash in the
     // first frame. A field whose own value was already reported is not reported again.
     void checkRequired();
+    void checkLengths();
     bool reportedWithin(const std::string& place) const;
     void resolveBinding(const PendingBinding& b);
     // A fixed argument, converted to the parameter's type now so that a wrong one shows at load.
