@@ -1,5 +1,6 @@
 // The scenario driver against a small fixture stage: what passes, what fails and how failures
 // are reported, malformed lines, the simulated host, time and input.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -70,6 +71,7 @@ class ScnProbe : public pb::Component {
     }
     void Later() { startRoutine(raiseFlag()); }
     void Quit() { pb::Platform::quit(); }
+    void GoTo(std::string stage) { pb::Engine::get().requestStage(stage); }
     void Warn() { pb::Log::warning("careful"); }
     void Beep() { getComponent<pb::AudioSource>()->playOneShot(clip); }
     void Loop() {
@@ -159,7 +161,8 @@ void registerProbe() {
         .op("Counts", &ScnProbe::Counts)
         .op("Next", &ScnProbe::Next)
         .op("Boom", &ScnProbe::Boom)
-        .op("AskSafely", &ScnProbe::AskSafely);
+        .op("AskSafely", &ScnProbe::AskSafely)
+        .op("GoTo", &ScnProbe::GoTo);
 }
 
 const std::string kFixtures = std::string(PRANKBOX_TEST_FIXTURES) + "/scenario";
@@ -542,6 +545,8 @@ TEST_F(ScenarioDriver, FailuresSayWhatWasExpectedAndSeen) {
         {"frame x", "a number of frames", "x"},
         {"wait -1", "seconds, 0 or more", "wait -1"},
         {"dt 0", "a frame time above 0", "dt 0"},
+        {"screen 30000 30000", "a width and height from 1 to 16384", "screen 30000 30000"},
+        {"screen 0 960", "a width and height from 1 to 16384", "screen 0 960"},
         {"pointer sideways", "down, move or up", "\"sideways\""},
         {"expect audio ScnProbe#0 humming", "playing or silent", "\"humming\""},
         {"expect \"text\" 1", "a check or a reference", "the string \"text\""},
@@ -714,6 +719,17 @@ TEST_F(ScenarioDriver, TimeLinesAreBounded) {
     FileReport r =
         run("dt 1\nwait 3600\ndt 1e-6\nframe 5\ndt 0.5\nwithin 3600 ScnProbe#0.count 3\n");
     EXPECT_TRUE(r.passed()) << dump(r);
+}
+
+// A stage asks for the next one by name (as the notice's NextScene does): a path is refused even
+// where it names a stage file, which only a `start` line may load.
+TEST_F(ScenarioDriver, AStageRequestedByPathIsRefused) {
+    for (const char* request : {"../scenario/probe.json", "probe.json", "../stages/good"}) {
+        SCOPED_TRACE(request);
+        FileReport r = run(fmt::format("call ScnProbe#0.GoTo \"{}\"\nframe\n", request));
+        ASSERT_EQ(r.failures.size(), 1u) << dump(r);
+        EXPECT_NE(r.failures[0].seen.find("is not a stage name"), std::string::npos) << dump(r);
+    }
 }
 
 // A folder or an unreadable path given as a scenario file is a failure, not an empty pass.
