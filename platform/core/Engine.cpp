@@ -154,7 +154,7 @@ void Engine::frame(float dt) {
         pendingStage_.clear();
         loadStageNow(next);
     }
-    if (Prefs::get().dirty()) Prefs::get().flush();
+    if (Prefs::get().dirty()) Prefs::get().flushIfDue();
     Audio::advance(dt);
     input.endFrame();
 }
