@@ -2,6 +2,7 @@
 // are reported, malformed lines, the simulated host, time and input.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -651,6 +652,60 @@ TEST_F(ScenarioDriver, ScreenshotWritesAPng) {
     char magic[4] = {};
     png.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    std::filesystem::remove_all(dir);
+}
+
+// With frame times asked for, every frame is drawn and leaves one "INDEX MILLISECONDS PANEL"
+// line, a still frame (which the window skips drawing) too; the index runs on across files. A
+// file without a screen line gets the runner's screen.
+TEST_F(ScenarioDriver, FrameTimesOneLinePerFrame) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("prankbox-scenario-frames-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    pb::scn::Options o;
+    o.frameTimes = (dir / "times.txt").string();
+    o.shotsDir = dir.string();
+    o.screen = {120, 90};
+    o.openPanel = [] { return std::string("ProbePanel"); };
+    {
+        pb::scn::Runner runner(o);
+        ASSERT_TRUE(runner.timingFrames());
+        FileReport a =
+            runner.runText("start probe.json\nframe 3\nscreenshot one.png\n", "a.scn", kFixtures);
+        EXPECT_TRUE(a.passed()) << dump(a);
+        FileReport b = runner.runText("start probe.json\ntap ScnProbe#0\n", "b.scn", kFixtures);
+        EXPECT_TRUE(b.passed()) << dump(b);
+    }
+    std::ifstream in(o.frameTimes);
+    std::string line;
+    int expected = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        int index = -1;
+        double ms = -1;
+        std::string panel, rest;
+        fields >> index >> ms >> panel;
+        EXPECT_EQ(index, expected) << line;
+        EXPECT_GE(ms, 0) << line;
+        EXPECT_EQ(panel, "ProbePanel") << line;
+        EXPECT_FALSE(fields >> rest) << line;
+        ++expected;
+    }
+    EXPECT_EQ(expected, 5);  // three frames, then the tap's two
+
+    // The picture is of the runner's screen: width and height from the PNG's header.
+    std::ifstream png(dir / "one.png", std::ios::binary);
+    unsigned char header[24] = {};
+    png.read(reinterpret_cast<char*>(header), sizeof header);
+    auto be32 = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(be32(16), 120);
+    EXPECT_EQ(be32(20), 90);
+
+    // A file that cannot be written: no timing, and the caller says so.
+    o.frameTimes = (dir / "no-such-folder" / "times.txt").string();
+    EXPECT_FALSE(pb::scn::Runner(o).timingFrames());
     std::filesystem::remove_all(dir);
 }
 
