@@ -41,17 +41,19 @@ int main(int argc, char** argv) {
     int largest = 0;
     int x0 = a->w, y0 = a->h, x1 = -1, y1 = -1;  // where the differing pixels are
     for (int y = 0; y < a->h; ++y) {
-        auto* pa = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
+        auto* pa =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
         auto* pb = reinterpret_cast<Uint32*>(static_cast<Uint8*>(b->pixels) + y * b->pitch);
         for (int x = 0; x < a->w; ++x) {
             int worst = 0;
             for (int shift = 0; shift < 32; shift += 8)
-                worst = std::max(worst, std::abs(int((pa[x] >> shift) & 0xff) -
-                                                 int((pb[x] >> shift) & 0xff)));
+                worst = std::max(
+                    worst, std::abs(int((pa[x] >> shift) & 0xff) - int((pb[x] >> shift) & 0xff)));
             largest = std::max(largest, worst);
             if (worst > tolerance) {
                 ++differing;
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x),
+                y1 = std::max(y1, y);
                 if (argc > 4) pb[x] = 0xffff0000;
             }
         }
