@@ -11,7 +11,7 @@
 void VoiceGamePanel::awake() {
     nextBtn->addListener([this] { page(1); });
     lastBtn->addListener([this] { page(-1); });
-    returnBtn->addListener([this] {
+    returnBtn->addListener([] {
         clickSound();
         PanelManager::get().OpenPanel(PanelType::VoiceMenuPanel);
     });
