@@ -1,6 +1,8 @@
 // Reads the panel manager's registry through the type registry.
 #include "scenario/PanelRegistry.h"
 
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Reflect.h"
 #include "scenario/Refs.h"
@@ -35,6 +37,14 @@ bool isRegistered(const PanelRegistry& r, int panel) {
     for (const auto& p : r.panels)
         if (p.value == panel) return true;
     return false;
+}
+
+std::string openPanelName() {
+    PanelRegistry r = readPanelRegistry();
+    if (!r.manager) return {};
+    for (const auto& p : r.panels)
+        if (p.value == r.open) return p.name;
+    return std::to_string(r.open);
 }
 
 }  // namespace pb::scn

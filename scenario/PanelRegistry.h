@@ -31,5 +31,7 @@ struct PanelRegistry {
 // As it stands; without a manager when there is not exactly one.
 PanelRegistry readPanelRegistry();
 bool isRegistered(const PanelRegistry& r, int panel);
+// The name of the panel open now; "" when there is no single manager.
+std::string openPanelName();
 
 }  // namespace pb::scn
