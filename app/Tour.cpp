@@ -7,22 +7,25 @@
 #include <set>
 
 #include "app/FrontEnd.h"
-#include "app/PanelRegistry.h"
 #include "app/Startup.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameTime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Reflect.h"
 #include "platform/layout/Layout.h"
 #include "platform/render/Renderer.h"
+#include "scenario/PanelRegistry.h"
 #include "scenario/Runner.h"
 #include "scenario/Syntax.h"
 
 namespace pb::app {
 
 namespace fs = std::filesystem;
+using scn::PanelRegistry;
+using scn::readPanelRegistry;
 
 bool parseSize(const std::string& s, int& w, int& h) {
     auto x = s.find('x');
@@ -47,9 +50,10 @@ bool takesIndex(const std::string& panel, const Component* c) {
            c->componentType()->name == panel;
 }
 
+// Frames of 1/60 s until at least that much frame time has passed.
 void frames(float seconds) {
     const float dt = 1.f / 60.f;
-    for (float t = 0; t + 1e-6f < seconds; t += dt) {
+    for (Stopwatch played; !played.reached(seconds); played.add(dt)) {
         Engine::get().frame(dt);
         Engine::get().input.endFrame();
     }
@@ -64,8 +68,6 @@ int runTour(const TourOptions& o) {
         Prefs::get().openInMemory();
     else
         Prefs::get().open(o.prefsPath);
-    // The tour's output is where its pictures went; the system's log would drown it.
-    Log::setEcho(false);
     Engine& engine = Engine::get();
     engine.setScreenSize({float(o.width), float(o.height)});
     if (!loadFirstStage(o.stage, std::cerr)) return 1;
@@ -91,7 +93,7 @@ int runTour(const TourOptions& o) {
     try {
         // Start-up passes through the notice stage; wait for the first panel to open.
         PanelRegistry reg;
-        for (float t = 0; t < 20.f; t += 0.25f) {
+        for (Stopwatch waited; !waited.reached(20); waited.add(0.25f)) {
             reg = readPanelRegistry();
             if (reg.manager && isRegistered(reg, reg.open)) break;
             frames(0.25f);
@@ -119,6 +121,12 @@ int runTour(const TourOptions& o) {
         }
         std::cout << "tour: " << written << " screenshots in " << fs::absolute(o.outDir).string()
                   << "\n";
+        // Settings the tour changed that never reached the store are a failed run, not a quiet one.
+        if (!Prefs::get().flush()) {
+            std::cerr << "tour: the preference store " << Prefs::get().path()
+                      << " could not be written\n";
+            return 1;
+        }
         return written == k ? 0 : 1;
     } catch (const LayoutErrors& e) {
         for (const auto& line : e.lines) std::cerr << line << "\n";
@@ -135,7 +143,10 @@ int runShot(const ShotOptions& o) {
                                      scn::quote(o.stage), o.frames);
     for (const auto& c : o.calls) script += fmt::format("call {}\nframe {}\n", c, o.frames);
     script += fmt::format("screenshot {}\n", scn::quote(fs::absolute(o.out).string()));
-    scn::Runner runner;
+    // Its log reaches standard error as in every mode: warnings and errors, everything with -v.
+    scn::Options options;
+    options.echoLog = true;
+    scn::Runner runner(options);
     scn::FileReport r = runner.runText(script, "shot", fs::current_path().string());
     scn::printReport(r, std::cerr);
     if (r.passed()) std::cout << "shot: wrote " << fs::absolute(o.out).string() << "\n";

@@ -5,10 +5,10 @@
 #include <iostream>
 
 #include "app/FrontEnd.h"
-#include "app/PanelRegistry.h"
 #include "app/Startup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "scenario/PanelRegistry.h"
 #include "scenario/Runner.h"
 
 namespace {
@@ -109,7 +109,9 @@ int main(int argc, char** argv) {
         std::cerr << "prankbox: " << e.what() << " (prankbox --help lists the options)\n";
         return 2;
     }
-    pb::Log::setEchoLevel(verbose ? pb::LogLevel::Log : pb::LogLevel::Warning);
+    // A scenario run's --log is the whole log too.
+    const bool wholeLog = verbose || (scenarioCmd->parsed() && scenario.echoLog);
+    pb::Log::setEchoLevel(wholeLog ? pb::LogLevel::Log : pb::LogLevel::Warning);
     // Every mode ends the same way, in one order, while everything it used is still there.
     auto finish = [](int status) {
         pb::Engine::get().shutdown();
@@ -125,7 +127,7 @@ int main(int argc, char** argv) {
             }
             scenario.screen = {float(w), float(h)};
         }
-        scenario.openPanel = pb::app::openPanelName;
+        scenario.openPanel = pb::scn::openPanelName;
         pb::app::initRuntime(true);
         pb::scn::Runner runner(scenario);
         if (!scenario.frameTimes.empty() && !runner.timingFrames()) {

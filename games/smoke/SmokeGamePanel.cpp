@@ -17,6 +17,7 @@
 #include "shell/Choosers.h"
 #include "shell/GameManager.h"
 #include "shell/PanelManager.h"
+#include "shell/ShowNode.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr int kVideoCoins = 500;
 constexpr int kExhaleCoins = 25;
 constexpr int kShapePrice = 300;
 constexpr int kRefillPrice = 250;
+// Where the mushroom starts each rise.
+const glm::vec3 kMushroomStart{70, 246, 0};
 
 // The reward mark's places beside the lung gauge and the fill each one asks for.
 constexpr struct {
@@ -32,10 +35,6 @@ constexpr struct {
     {101, 83, 0, 0.84f},    {121, 63.5f, 0, 0.76f}, {134, 52, 0, 0.72f},
     {151, 26.5f, 0, 0.61f}, {176, -10, 0, 0.46f},
 };
-
-void show(pb::Node* n, bool on) {
-    if (n) n->setActive(on);
-}
 
 pb::Color smokeRgb(SmokeColor c) {
     switch (c) {
@@ -67,7 +66,7 @@ pb::Color smokeRgb(SmokeColor c) {
 void SmokeGamePanel::awake() {
     returnBtn->addListener([] {
         clickSound();
-        PanelManager::instance->OpenPanel(PanelType::SmokeMenuPanel);
+        PanelManager::get().OpenPanel(PanelType::SmokeMenuPanel);
     });
     getCoinBtn->addListener([this] {
         clickSound();
@@ -79,8 +78,8 @@ void SmokeGamePanel::awake() {
     });
     getCoinVideoBtn->addListener([this] {
         clickSound();
-        Constant::instance->openVideo([this] {
-            GameManager::instance->SetSmokeCoin(kVideoCoins);
+        Constant::get().openVideo([this] {
+            GameManager::get().SetSmokeCoin(kVideoCoins);
             show(getCoinPanel, false);
         });
     });
@@ -93,7 +92,7 @@ void SmokeGamePanel::awake() {
     colorBtn->addListener([this] {
         clickSound();
         show(colorChangePanel, true);
-        Constant::instance->changeState(6);
+        Constant::get().changeState(6);
     });
     exitContainBtn->addListener([this] {
         clickSound();
@@ -101,15 +100,15 @@ void SmokeGamePanel::awake() {
     });
     containVideoBtn->addListener([this] {
         clickSound();
-        Constant::instance->openVideo([this] {
+        Constant::get().openVideo([this] {
             refill();
             show(getContainPanel, false);
         });
     });
     containCoinBtn->addListener([this] {
         clickSound();
-        if (GameManager::instance->smokeCoinNum < kRefillPrice) return;
-        GameManager::instance->SetSmokeCoin(-kRefillPrice);
+        if (GameManager::get().smokeCoinNum < kRefillPrice) return;
+        GameManager::get().SetSmokeCoin(-kRefillPrice);
         refill();
         show(getContainPanel, false);
     });
@@ -120,7 +119,7 @@ void SmokeGamePanel::awake() {
     getTypeVideoBtn->addListener([this] {
         clickSound();
         // The shape is the one on offer when the success arrives.
-        Constant::instance->openVideo([this] {
+        Constant::get().openVideo([this] {
             pb::Prefs::get().setInt(smokeTypeKey(needPayType), 1);
             ChangeType(int(needPayType));
             show(getTypePanel, false);
@@ -128,9 +127,9 @@ void SmokeGamePanel::awake() {
     });
     getTypeCoinBtn->addListener([this] {
         clickSound();
-        if (GameManager::instance->smokeCoinNum < kShapePrice) return;
+        if (GameManager::get().smokeCoinNum < kShapePrice) return;
         pb::Prefs::get().setInt(smokeTypeKey(needPayType), 1);
-        GameManager::instance->SetSmokeCoin(-kShapePrice);
+        GameManager::get().SetSmokeCoin(-kShapePrice);
         ChangeType(int(needPayType));
         show(getTypePanel, false);
     });
@@ -182,6 +181,16 @@ void SmokeGamePanel::Init(int index) {
             shake->rewind();
         }
     lungFill->node()->setLocalPosition(glm::vec3(0.f));
+
+    // A shape still on screen when the panel was left would play again on the panel's show:
+    // none is up on a reopened panel, and the mushroom's rise ends where it began.
+    for (pb::Node* shape : {circleSmoke, circleSmoke1, circleSmoke2, loveSmoke, kissSmoke,
+                            birdSmoke, butterflySmoke, mushroomSmoke})
+        show(shape, false);
+    if (mushroomSmoke) {
+        pb::Tween::kill(mushroomSmoke);
+        mushroomSmoke->setLocalPosition(kMushroomStart);
+    }
 }
 
 void SmokeGamePanel::SmokeOn() {
@@ -251,14 +260,14 @@ pb::Routine SmokeGamePanel::StartBreath() {
             show(circleSmoke1, true);
             show(circleSmoke2, true);
         } else if (nowType == SmokeType::Mushroom) {
-            mushroomSmoke->setLocalPosition({70, 246, 0});
+            mushroomSmoke->setLocalPosition(kMushroomStart);
             pb::Tween::moveY(mushroomSmoke, 450, 1);
             show(mushroomSmoke, true);
         } else {
             show(nowPlaySmokeAnim, true);
         }
         smokeEffct->play();
-        GameManager::instance->SetSmokeCoin(kExhaleCoins);
+        GameManager::get().SetSmokeCoin(kExhaleCoins);
         ReloadRewardIndex();
     } else {
         smokeEffct->play();
@@ -353,7 +362,7 @@ pb::Node* SmokeGamePanel::shapeNode(SmokeType type) const {
 }
 
 void SmokeGamePanel::play(pb::AudioClip* clip, bool loop) {
-    AudioManager::instance->PlayVoiceByClip(clip, thisSource, loop);
+    AudioManager::get().PlayVoiceByClip(clip, thisSource, loop);
 }
 
 void SmokeGamePanel::refill() {

@@ -573,10 +573,10 @@ void trimSilence(std::vector<double>& mix) {
     for (std::size_t i = 0; i < in; ++i) mix[i] *= double(i) / double(in);
 }
 
-// Full scale with a soft knee: what passes the knee is bent towards 0.9 and never past it, so a
+// Full scale with a soft knee: what passes the knee is bent towards 0.7 and never past it, so a
 // punchy sound can be made as loud as a sustained one without clipping.
 double softLimit(double x) {
-    constexpr double knee = 0.6, ceiling = 0.9;  // headroom for a lossy encoding
+    constexpr double knee = 0.45, ceiling = 0.7;  // headroom for the Vorbis encoding
     const double a = std::abs(x);
     if (a <= knee) return x;
     const double bent = knee + (ceiling - knee) * std::tanh((a - knee) / (ceiling - knee));
