@@ -13,7 +13,6 @@
 #endif
 
 #include "app/FrontEnd.h"
-#include "app/PanelRegistry.h"
 #include "app/Startup.h"
 #include "host/Health.h"
 #include "platform/audio/AudioSource.h"
@@ -24,6 +23,7 @@
 #include "platform/layout/Layout.h"
 #include "platform/render/Asset.h"
 #include "platform/render/Renderer.h"
+#include "scenario/PanelRegistry.h"
 
 namespace pb::app {
 
@@ -103,8 +103,8 @@ int refreshRate(SDL_Window* window) {
 // What the frame on screen shows first: the name of the open panel when it is shown, "the
 // notice" while the start-up notice is, "" before either.
 std::string firstPanelShown() {
-    const PanelRegistry reg = readPanelRegistry();
-    if (reg.manager && isRegistered(reg, reg.open))
+    const scn::PanelRegistry reg = scn::readPanelRegistry();
+    if (reg.manager && scn::isRegistered(reg, reg.open))
         for (const auto& p : reg.panels)
             if (p.value == reg.open && p.component && p.component->node()->activeInHierarchy())
                 return p.name;
