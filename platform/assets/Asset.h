@@ -32,7 +32,7 @@ class AudioClip : public Asset {
     std::string typeName() const override { return "AudioClip"; }
     std::string file;
     float length = 0;       // seconds
-    unsigned alBuffer = 0;  // OpenAL buffer, 0 when the clip could not be loaded
+    unsigned alBuffer = 0;  // OpenAL buffer, 0 until the clip is first played (or cannot be)
     int sampleRate = 0;
     int frames = 0;
 };
@@ -49,11 +49,6 @@ class Resources {
     // Full path of a layout file ("stages/main.json"), or "" when missing.
     static std::string findFile(const std::string& relative);
     static void clear();
-
-    // How loadClip turns a file into a clip: decodeClipFile (no buffer) until the audio part
-    // gives a loader that also makes a buffer to play from. nullptr when the file is unreadable.
-    using ClipLoader = std::unique_ptr<AudioClip> (*)(const std::string& file);
-    static void setClipLoader(ClipLoader load);
 };
 
 // Bumped by Resources::clear(): cached pictures were dropped, and their addresses may be reused.

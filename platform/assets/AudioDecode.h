@@ -20,10 +20,16 @@ struct DecodedAudio {
 // bytes rather than its name. Sets `error` and returns nothing when the file cannot be read.
 std::optional<DecodedAudio> decodeAudioFile(const std::string& file, std::string* error = nullptr);
 
+// What decoding the file would give, read from its headers alone (a WAV's format and data
+// chunks, an Ogg Vorbis stream's headers and last page): channels and frames as decodeAudioFile
+// gives them, no samples. Sets `error` and returns nothing for a file decodeAudioFile refuses
+// by its headers; a body that breaks further in shows only when it is decoded.
+std::optional<DecodedAudio> probeAudioFile(const std::string& file, std::string* error = nullptr);
+
 class AudioClip;
-// A clip of the file with its length, rate and frame count, without a buffer to play from (the
-// audio part adds one); its samples go to `pcm` when given. nullptr, with a warning, when the
-// file cannot be read.
-std::unique_ptr<AudioClip> decodeClipFile(const std::string& file, DecodedAudio* pcm = nullptr);
+// A clip of a WAV or Ogg Vorbis file, its length read from the file's headers; nullptr (with a
+// warning) when unreadable. The audio part decodes its samples into a buffer when it first plays
+// (or by Audio::prepare). Used by Resources::loadClip.
+std::unique_ptr<AudioClip> loadAudioClipFile(const std::string& file);
 
 }  // namespace pb

@@ -32,7 +32,6 @@ struct Store {
     std::unordered_map<std::string, std::unique_ptr<Picture>> pictures;
     std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips;
     std::uint64_t generation = 1;
-    Resources::ClipLoader loadClip = [](const std::string& file) { return decodeClipFile(file); };
 };
 
 Store& store() {
@@ -152,7 +151,7 @@ AudioClip* Resources::loadClip(const std::string& rawPath) {
         if (!file.empty()) break;
     }
     if (file.empty()) return nullptr;
-    std::unique_ptr<AudioClip> clip = s.loadClip(file);
+    std::unique_ptr<AudioClip> clip = loadAudioClipFile(file);
     if (!clip) return nullptr;
     clip->setPath(path);
     if (clip->file.empty()) clip->file = file;
@@ -160,8 +159,6 @@ AudioClip* Resources::loadClip(const std::string& rawPath) {
     s.clips.emplace(path, std::move(clip));
     return raw;
 }
-
-void Resources::setClipLoader(ClipLoader load) { store().loadClip = load; }
 
 void Resources::clear() {
     auto& s = store();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/anim/Tween.h"
+#include "platform/assets/AudioDecode.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
