@@ -317,7 +317,7 @@ void webFrame(void* arg) {
     }
     if (const bool on = wantsScreenOn(); on != screenOn) {
         screenOn = on;
-        EM_ASM({ if (Module.keepScreenOn) Module.keepScreenOn(!!$0); }, on);
+        EM_ASM(if (Module.keepScreenOn) Module.keepScreenOn(!!$0), on);
     }
     if (!going) {
         emscripten_cancel_main_loop();

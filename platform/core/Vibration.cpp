@@ -68,7 +68,7 @@ void Vibration::pulse(int ms) {
     }
 #ifdef __EMSCRIPTEN__
     // SDL has no haptic device in a browser; the page's vibrator, where the browser has one.
-    EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, ms);
+    EM_ASM(if (navigator.vibrate) navigator.vibrate($0), ms);
 #else
     if (SDL_Haptic* h = device()) SDL_HapticRumblePlay(h, 0.8f, Uint32(ms));
 #endif
