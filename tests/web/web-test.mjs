@@ -234,7 +234,7 @@ for (const size of sizes) {
 const PHONE = {width: 390, height: 844};
 const MB = 1048576;
 // Where the controls are on a 390x844 screen, in page pixels.
-const AT = {gear: [353, 128], soundSwitch: [285, 277], firstCard: [195, 270], thirdCard: [195, 588],
+const AT = {gear: [353, 54], soundSwitch: [285, 277], firstCard: [195, 270], thirdCard: [195, 588],
             hairStart: [195, 680], clipperSwitch: [195, 530], firstBomb: [100, 330],
             bombStart: [195, 572], bombDigits: [195, 355]};
 const phoneSite = join(work, 'site');
