@@ -50,8 +50,9 @@ void Run::resetWorld() {
     e.input = Input{};
     e.motion.setRest();  // a phone held upright and still
     e.setScreenSize(screen);
+    // Stages load by name here (a stage's NextScene); a stage file is only ever the `start` line's.
     e.setStageBuilder([this](const std::string& stage) {
-        auto root = buildStage(stage);
+        auto root = Layout::loadStage(stage);
         applyHostMode(root.get());
         return root;
     });
