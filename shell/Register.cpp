@@ -3,6 +3,7 @@
 #include "platform/core/Reflect.h"
 #include "shell/AnimPlayer.h"
 #include "shell/AudioManager.h"
+#include "shell/BackClose.h"
 #include "shell/BackKey.h"
 #include "shell/ButtonSE.h"
 #include "shell/ChoiceViews.h"
@@ -13,6 +14,7 @@
 #include "shell/GameManager.h"
 #include "shell/MainMenuBase.h"
 #include "shell/MusicManager.h"
+#include "shell/Notice.h"
 #include "shell/PanelBase.h"
 #include "shell/PanelManager.h"
 #include "shell/PanelType.h"
@@ -25,7 +27,9 @@ using namespace pb;
 
 void registerShellTypes() {
     registerAnimPlayerType();
+    registerBackCloseType();
     registerBackKeyType();
+    registerNoticeType();
     registerClockTextType();
     registerChoiceViewTypes();
     registerSheetMotionTypes();

@@ -67,6 +67,7 @@ void Motion::look(double now, glm::vec3 a, float dt) {
     // Shake: swings of the acceleration beyond gravity, back and forth along one axis.
     const glm::vec3 lin = a - gravity_;
     gravity_ += (a - gravity_) * follow(dt, kGravitySmoothing);
+    if (!swings_.empty() && now - swings_.back() > kSwingGap + 1e-9) swings_.clear();
     while (!swings_.empty() && swings_.front() < now - kShakeWindow - 1e-9) swings_.pop_front();
     if (swings_.empty()) swingSide_ = 0;
     const float size = glm::length(lin);

@@ -22,10 +22,12 @@ class Motion {
     // second knock.
     static constexpr double kJoltGap = 0.25;
     // A shake: the acceleration beyond gravity swings past kShakeLevel in one direction and back
-    // again, kShakeSwings times within kShakeWindow seconds; one shake per kShakeGap seconds.
+    // again, kShakeSwings times within kShakeWindow seconds and none more than kSwingGap after
+    // the one before (a knock after a shake is no part of it); one shake per kShakeGap seconds.
     static constexpr float kShakeLevel = 15.f;
     static constexpr int kShakeSwings = 3;
     static constexpr double kShakeWindow = 0.8;
+    static constexpr double kSwingGap = 0.35;
     static constexpr double kShakeGap = 1.0;
     // Time constants of the smoothing, seconds.
     static constexpr float kSpeedSmoothing = 0.05f;

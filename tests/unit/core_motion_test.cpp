@@ -49,8 +49,7 @@ const Case kCases[] = {
     {"laid flat at once: 13.9 of change, no jolt",
      [](int i) { return i < 10 ? kRest : glm::vec3(0, 0, 9.81f); }, 0, 0},
     {"the standard shake: 0.5 s of +-30 along x, the sign changing every 3 frames",
-     [](int i) { return i < 30 ? kRest + glm::vec3((i / 3) % 2 ? -30 : 30, 0, 0) : kRest; }, 3,
-     1},
+     [](int i) { return i < 30 ? kRest + glm::vec3((i / 3) % 2 ? -30 : 30, 0, 0) : kRest; }, 3, 1},
     {"a shake along z while lying flat",
      [](int i) {
          return glm::vec3(0, 0, 9.81f) + glm::vec3(0, 0, i < 30 ? ((i / 4) % 2 ? -25 : 25) : 0);
@@ -58,6 +57,14 @@ const Case kCases[] = {
      -1, 1},
     {"two knocks the same way, 0.5 s apart: jolts, no shake",
      [](int i) { return (i % 30) < 2 ? kRest + glm::vec3(30, 0, 0) : kRest; }, -1, 0},
+    {"a knock half a second after a shake is no second shake",
+     [](int i) {
+         if (i < 30) return kRest + glm::vec3((i / 3) % 2 ? -30 : 30, 0, 0);
+         return i >= 60 && i < 62 ? kRest + glm::vec3(30, 0, 0) : kRest;
+     },
+     -1, 1},
+    {"shaking slowly, a swing every half second: no shake",
+     [](int i) { return kRest + glm::vec3((i / 30) % 2 ? -30 : 30, 0, 0); }, -1, 0},
     {"shaking for 3 s: one shake a second at most",
      [](int i) { return kRest + glm::vec3((i / 3) % 2 ? -30 : 30, 0, 0); }, -1, 3},
 };
@@ -74,9 +81,8 @@ TEST(Motion, JoltsAndShakesComeFromTheRightMovements) {
 }
 
 TEST(Motion, TheStandardShakeIsRecognisedWithinAFifthOfASecond) {
-    Counts n = run(40, [](int i) {
-        return i < 30 ? kRest + glm::vec3((i / 3) % 2 ? -30 : 30, 0, 0) : kRest;
-    });
+    Counts n = run(
+        40, [](int i) { return i < 30 ? kRest + glm::vec3((i / 3) % 2 ? -30 : 30, 0, 0) : kRest; });
     EXPECT_GE(n.firstShake, 0);
     EXPECT_LE(n.firstShake, 12);
 }
