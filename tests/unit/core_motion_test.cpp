@@ -75,7 +75,9 @@ TEST(Motion, JoltsAndShakesComeFromTheRightMovements) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         Counts n = run(180, c.reading);
-        if (c.jolts >= 0) EXPECT_EQ(n.jolts, c.jolts);
+        if (c.jolts >= 0) {
+            EXPECT_EQ(n.jolts, c.jolts);
+        }
         EXPECT_EQ(n.shakes, c.shakes);
     }
 }
