@@ -16,6 +16,7 @@
 #include "app/FrontEnd.h"
 #include "app/Startup.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prefs.h"
 #include "platform/layout/Layout.h"
@@ -216,6 +217,13 @@ class WindowLoop {
             if (closed || (Platform::inBackground() && ev.type == SDL_QUIT)) break;
         }
         if (closed) return false;
+        // The platform's word that the touch was cancelled (the Android activity, the page's
+        // touchcancel): SDL reports such a touch as an ordinary lift, now or in a later frame.
+        // The press ends without a click, and that finger's late lift is not waited for.
+        if (Input::takePostedCancel()) {
+            in.cancelPointer();
+            fingerHeld_ = false;
+        }
 
         auto now = std::chrono::steady_clock::now();
         float dt = std::min(std::chrono::duration<float>(now - previous_).count(), 1.f / 3.f);
@@ -367,4 +375,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void prankbox_web_motion(float ax, float ay, flo
     m.setAccel({ax, ay, az});
     m.setGyro({gx, gy, gz});
 }
+
+// The page calls this on `touchcancel`.
+extern "C" EMSCRIPTEN_KEEPALIVE void prankbox_web_touch_cancel() { pb::Input::postCancel(); }
 #endif

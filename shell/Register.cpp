@@ -5,6 +5,7 @@
 #include "shell/AudioManager.h"
 #include "shell/BackClose.h"
 #include "shell/BackKey.h"
+#include "shell/BatteryLevel.h"
 #include "shell/ButtonSE.h"
 #include "shell/ChoiceViews.h"
 #include "shell/ClockText.h"
@@ -31,6 +32,7 @@ void registerShellTypes() {
     registerBackKeyType();
     registerNoticeType();
     registerClockTextType();
+    registerBatteryLevelType();
     registerChoiceViewTypes();
     registerSheetMotionTypes();
 
