@@ -8,8 +8,8 @@
 void SmokeBurnDown::update(float) {
     if (!panel || !image || !panel->levelBtn || !panel->containerFill) return;
     const auto& pics = panel->levelSprites;
-    const auto k = std::size_t(std::find(pics.begin(), pics.end(), panel->levelBtn->sprite) -
-                               pics.begin());
+    const auto k =
+        std::size_t(std::find(pics.begin(), pics.end(), panel->levelBtn->sprite) - pics.begin());
     const float left = std::clamp(panel->containerFill->fillAmount, 0.f, 1.f);
     image->fillMethod = pb::FillMethod::Horizontal;
     image->fillFromEnd = false;
