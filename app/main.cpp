@@ -7,6 +7,7 @@
 #include "app/FrontEnd.h"
 #include "app/Startup.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Locale.h"
 #include "platform/core/Log.h"
 #include "scenario/Runner.h"
 
@@ -37,6 +38,13 @@ int main(int argc, char** argv) {
         a->add_flag("-v,--log", verbose, "Write the whole log to standard error");
     };
     addVerbose(&app);
+    // The interface's language, over the system's and any choice stored by an earlier run.
+    std::string lang;
+    auto addLang = [&](CLI::App* a) {
+        a->add_option("--lang", lang, "Language of the texts: zh or en (default: the system's)")
+            ->check(CLI::IsMember({"zh", "en"}));
+    };
+    addLang(&app);
 
     struct {
         bool headless = false;
@@ -55,6 +63,7 @@ int main(int argc, char** argv) {
     CLI::App* runCmd = app.add_subcommand("run", "Play in a window (the default)");
     addRunOptions(runCmd);
     addVerbose(runCmd);
+    addLang(runCmd);
 
     std::vector<std::string> files;
     pb::scn::Options scenario;
@@ -67,6 +76,7 @@ int main(int argc, char** argv) {
                      "Stage a run starts from when no start line names one")
         ->capture_default_str();
     scenarioCmd->add_flag("--log", scenario.echoLog, "Also write the system's log to stderr");
+    addLang(scenarioCmd);
 
     pb::app::ShotOptions shot;
     std::string shotSize = "1080x1920";
@@ -79,6 +89,7 @@ int main(int argc, char** argv) {
     shotCmd->add_option("--call", shot.calls, "An operation to call first: \"REF.OP ARGS\"");
     shotCmd->add_option("--size", shotSize, "Picture size in pixels, WxH")->capture_default_str();
     addVerbose(shotCmd);
+    addLang(shotCmd);
 
     pb::app::TourOptions tour;
     std::string tourSize = "540x960";
@@ -88,6 +99,7 @@ int main(int argc, char** argv) {
     tourCmd->add_option("--prefs", tour.prefsPath, "Preference file (default: empty, in memory)");
     tourCmd->add_option("--size", tourSize, "Picture size in pixels, WxH")->capture_default_str();
     addVerbose(tourCmd);
+    addLang(tourCmd);
 
     try {
         app.parse(argc, argv);
@@ -98,6 +110,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     pb::Log::setEchoLevel(verbose ? pb::LogLevel::Log : pb::LogLevel::Warning);
+    pb::Locale::setOverride(pb::Locale::fromCode(lang));
     // Every mode ends the same way, in one order, while everything it used is still there.
     auto finish = [](int status) {
         pb::Engine::get().shutdown();
