@@ -36,7 +36,7 @@ class Locale {
     // Forgets the choice made in this run (a fresh scenario file).
     static void resetChoice();
 
-    static Language fromTag(std::string_view tag);               // "zh*" Chinese, else English
+    static Language fromTag(std::string_view tag);                // "zh*" Chinese, else English
     static std::optional<Language> fromCode(std::string_view c);  // exactly "zh" or "en"
     static const char* code(Language lang);                       // "zh" / "en"
 };

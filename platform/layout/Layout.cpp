@@ -269,9 +269,8 @@ class Loader {
         }
         const Doc* td = keep(Doc{file});
         if (auto j = parse(*text, file))
-            texts_.table(*j, file, [&](const std::string& p, const std::string& w) {
-                fail(td, p, w);
-            });
+            texts_.table(*j, file,
+                         [&](const std::string& p, const std::string& w) { fail(td, p, w); });
     }
 
     const Doc* keep(Doc d) {
@@ -917,10 +916,9 @@ class Loader {
             case K::String:
                 if (j.is_string()) return Value(j.get<std::string>());
                 if (j.is_object()) {
-                    auto zh = texts_.pair(j, ptr, locate(d, ptr),
-                                          [&](const std::string& p, const std::string& w) {
-                                              fail(d, p, w);
-                                          });
+                    auto zh = texts_.pair(
+                        j, ptr, locate(d, ptr),
+                        [&](const std::string& p, const std::string& w) { fail(d, p, w); });
                     return zh ? std::optional<Value>(Value(*zh)) : std::nullopt;
                 }
                 return wrong("a string or a translated text {\"zh\": ..., \"en\": ...}");

@@ -60,7 +60,9 @@ std::optional<std::string> TextForms::pair(const Json& j, const std::string& ptr
                               jsonText(zh->get<std::string>())));
         return std::nullopt;
     }
-    if (!ok || !note(zh->get<std::string>(), en->get<std::string>(), ptr + "/en", place + "/en", fail)) return std::nullopt;
+    if (!ok ||
+        !note(zh->get<std::string>(), en->get<std::string>(), ptr + "/en", place + "/en", fail))
+        return std::nullopt;
     return zh->get<std::string>();
 }
 
@@ -83,8 +85,8 @@ void TextForms::table(const Json& j, const std::string& file, const Fail& fail) 
     }
     for (const CodeText* t : CodeText::all())
         if (!forms_.count(t->zh()))
-            fail(pointerTo(t->zh()), fmt::format("no English form for {}, a text the code shows",
-                                                 jsonText(t->zh())));
+            fail(pointerTo(t->zh()),
+                 fmt::format("no English form for {}, a text the code shows", jsonText(t->zh())));
 }
 
 void TextForms::install() const {

@@ -19,8 +19,8 @@ class TextForms {
 
     // A pair written for a string: its Chinese form, which the string holds. `place` says where
     // it is written, for the message when the same Chinese is given another English form.
-    std::optional<std::string> pair(const Json& j, const std::string& ptr,
-                                    const std::string& place, const Fail& fail);
+    std::optional<std::string> pair(const Json& j, const std::string& ptr, const std::string& place,
+                                    const Fail& fail);
     // The text table: an object of Chinese texts (templates with one "{}" included) and their
     // English forms; every text the code shows must have one.
     void table(const Json& j, const std::string& file, const Fail& fail);

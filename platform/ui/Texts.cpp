@@ -36,9 +36,10 @@ void Texts::add(const std::string& zh, const std::string& en) {
         return;
     }
     templates_.push_back(std::move(t));
-    std::stable_sort(templates_.begin(), templates_.end(), [](const Template& a, const Template& b) {
-        return a.prefix.size() + a.suffix.size() > b.prefix.size() + b.suffix.size();
-    });
+    std::stable_sort(
+        templates_.begin(), templates_.end(), [](const Template& a, const Template& b) {
+            return a.prefix.size() + a.suffix.size() > b.prefix.size() + b.suffix.size();
+        });
 }
 
 const std::string* Texts::english(const std::string& zh) const {
