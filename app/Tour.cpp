@@ -13,6 +13,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Platform.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Reflect.h"
 #include "platform/layout/Layout.h"
@@ -32,7 +33,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
     if (x == std::string::npos) return false;
     auto a = scn::parseInt(s.substr(0, x));
     auto b = scn::parseInt(s.substr(x + 1));
-    if (!a || !b || *a <= 0 || *b <= 0 || *a > 16384 || *b > 16384) return false;
+    if (!a || !b || *a <= 0 || *b <= 0 || *a > kMaxScreenSide || *b > kMaxScreenSide) return false;
     w = *a;
     h = *b;
     return true;
