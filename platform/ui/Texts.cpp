@@ -79,6 +79,8 @@ std::string shownText(const Text& t) { return Texts::get().show(t.text); }
 
 CodeText::CodeText(const char* zh) : zh_(zh) { codeTexts().push_back(this); }
 
+CodeText::~CodeText() { std::erase(codeTexts(), this); }
+
 std::string CodeText::operator()(std::string_view part) const {
     std::string out = zh_;
     if (auto hole = out.find("{}"); hole != std::string::npos) out.replace(hole, 2, part);

@@ -48,6 +48,9 @@ std::string shownText(const Text& t);
 class CodeText {
   public:
     explicit CodeText(const char* zh);
+    ~CodeText();
+    CodeText(const CodeText&) = delete;
+    CodeText& operator=(const CodeText&) = delete;
     operator std::string() const { return zh_; }
     const char* zh() const { return zh_; }
     // The template with its "{}" filled in.
