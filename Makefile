@@ -166,10 +166,9 @@ web-deps:
 web: deps web-deps
 	@cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target sounds
-	@JOBS=$(JOBS) sh tools/web/encode-sounds.sh $(BUILD)/generated $(WEB_BUILD)/generated
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
 	    -DPRANKBOX_WEB_DEPS=$(abspath $(WEB_DEPS))/prefix \
-	    -DPRANKBOX_WEB_SOUNDS=$(abspath $(WEB_BUILD))/generated >/dev/null
+	    -DPRANKBOX_WEB_SOUNDS=$(abspath $(BUILD))/generated >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target prankbox
 	@sh tools/web/page-size.sh $(WEB_BUILD)
 
