@@ -34,12 +34,12 @@ TEST_F(TextsTest, EnglishFormsExactAndAroundParts) {
         const char* english;
     } cases[] = {
         {"开始", "Start"},
-        {"场地：银河", "Arena: Galaxy"},       // the part has a form of its own
-        {"场地：Quorvel", "Arena: Quorvel"},   // a name the host gave stays as it is
-        {"场地：", "Arena: "},                 // an empty part
+        {"场地：银河", "Arena: Galaxy"},      // the part has a form of its own
+        {"场地：Quorvel", "Arena: Quorvel"},  // a name the host gave stays as it is
+        {"场地：", "Arena: "},                // an empty part
         {"5秒", "5 s"},
-        {"场地：3秒", "Arena for 3 s"},        // the longest template that fits
-        {"没有", "没有"},                      // no form: as it is
+        {"场地：3秒", "Arena for 3 s"},  // the longest template that fits
+        {"没有", "没有"},                // no form: as it is
         {"", ""},
         {"00:08", "00:08"},
     };
@@ -59,8 +59,7 @@ TEST_F(TextsTest, CodeTextsFillTheirTemplate) {
     const CodeText t{"重量：{}kg"};
     EXPECT_EQ(t("1.2"), "重量：1.2kg");
     EXPECT_EQ(std::string(t), "重量：{}kg");
-    EXPECT_NE(std::find(CodeText::all().begin(), CodeText::all().end(), &t),
-              CodeText::all().end());
+    EXPECT_NE(std::find(CodeText::all().begin(), CodeText::all().end(), &t), CodeText::all().end());
 }
 
 TEST(Locale, ChineseOnlyForChineseTags) {
@@ -114,7 +113,8 @@ TEST_F(TextFormsTest, InstalledOnlyByAStageThatLoads) {
     const Texts saved = Texts::get();
     auto stage = [](const char* label, const char* speed) {
         return std::string(R"({"root": {"name": "R", "components": [{"type": "LayoutTestThing",
-            "label": )") + label + R"(, "speed": )" + speed + "}]}}";
+            "label": )") +
+               label + R"(, "speed": )" + speed + "}]}}";
     };
     EXPECT_THROW(Layout::loadText(stage(R"({"zh": "坏", "en": "Bad"})", "\"fast\""), "x.json"),
                  LayoutErrors);
