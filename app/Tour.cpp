@@ -90,8 +90,6 @@ int runTour(const TourOptions& o) {
         Prefs::get().openInMemory();
     else
         Prefs::get().open(o.prefsPath);
-    // The tour's output is where its pictures went; the system's log would drown it.
-    Log::setEcho(false);
     Engine& engine = Engine::get();
     engine.setScreenSize({float(o.width), float(o.height)});
     if (!loadFirstStage(o.stage, std::cerr)) return 1;
@@ -149,6 +147,7 @@ int runTour(const TourOptions& o) {
         }
         std::cout << "tour: " << written << " screenshots in " << fs::absolute(o.outDir).string()
                   << "\n";
+<<<<<<< HEAD
         texts.close();
         if (!texts)
             std::cerr << "tour: could not write " << textsFile.string() << "\n";
@@ -157,6 +156,14 @@ int runTour(const TourOptions& o) {
         if (tooLarge)
             std::cerr << "tour: " << tooLarge << " texts do not fit their boxes (see "
                       << textsFile.string() << ")\n";
+=======
+        // Settings the tour changed that never reached the store are a failed run, not a quiet one.
+        if (!Prefs::get().flush()) {
+            std::cerr << "tour: the preference store " << Prefs::get().path()
+                      << " could not be written\n";
+            return 1;
+        }
+>>>>>>> main
         return written == k ? 0 : 1;
     } catch (const LayoutErrors& e) {
         for (const auto& line : e.lines) std::cerr << line << "\n";
@@ -173,7 +180,10 @@ int runShot(const ShotOptions& o) {
                                      scn::quote(o.stage), o.frames);
     for (const auto& c : o.calls) script += fmt::format("call {}\nframe {}\n", c, o.frames);
     script += fmt::format("screenshot {}\n", scn::quote(fs::absolute(o.out).string()));
-    scn::Runner runner;
+    // Its log reaches standard error as in every mode: warnings and errors, everything with -v.
+    scn::Options options;
+    options.echoLog = true;
+    scn::Runner runner(options);
     scn::FileReport r = runner.runText(script, "shot", fs::current_path().string());
     scn::printReport(r, std::cerr);
     if (r.passed()) std::cout << "shot: wrote " << fs::absolute(o.out).string() << "\n";
