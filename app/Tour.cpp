@@ -147,7 +147,6 @@ int runTour(const TourOptions& o) {
         }
         std::cout << "tour: " << written << " screenshots in " << fs::absolute(o.outDir).string()
                   << "\n";
-<<<<<<< HEAD
         texts.close();
         if (!texts)
             std::cerr << "tour: could not write " << textsFile.string() << "\n";
@@ -156,14 +155,12 @@ int runTour(const TourOptions& o) {
         if (tooLarge)
             std::cerr << "tour: " << tooLarge << " texts do not fit their boxes (see "
                       << textsFile.string() << ")\n";
-=======
         // Settings the tour changed that never reached the store are a failed run, not a quiet one.
         if (!Prefs::get().flush()) {
             std::cerr << "tour: the preference store " << Prefs::get().path()
                       << " could not be written\n";
             return 1;
         }
->>>>>>> main
         return written == k ? 0 : 1;
     } catch (const LayoutErrors& e) {
         for (const auto& line : e.lines) std::cerr << line << "\n";

@@ -121,14 +121,10 @@ int main(int argc, char** argv) {
         std::cerr << "prankbox: " << e.what() << " (prankbox --help lists the options)\n";
         return 2;
     }
-<<<<<<< HEAD
-    pb::Log::setEchoLevel(verbose ? pb::LogLevel::Log : pb::LogLevel::Warning);
-    pb::Locale::setOverride(pb::Locale::fromCode(lang));
-=======
     // A scenario run's --log is the whole log too.
     const bool wholeLog = verbose || (scenarioCmd->parsed() && scenario.echoLog);
     pb::Log::setEchoLevel(wholeLog ? pb::LogLevel::Log : pb::LogLevel::Warning);
->>>>>>> main
+    pb::Locale::setOverride(pb::Locale::fromCode(lang));
     // Every mode ends the same way, in one order, while everything it used is still there.
     auto finish = [](int status) {
         pb::Engine::get().shutdown();
