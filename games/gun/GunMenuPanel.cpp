@@ -16,11 +16,11 @@ const pb::CodeText kMagazine{"弹匣：{}"};
 void GunMenuPanel::start() {
     returnBtn->addListener([] {
         clickSound();
-        PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+        PanelManager::get().OpenPanel(PanelType::MainMenuPanel);
     });
     enterBtn->addListener([this] {
         clickSound();
-        PanelManager::instance->OpenPanel(PanelType::GunGamePanel, levelIndex);
+        PanelManager::get().OpenPanel(PanelType::GunGamePanel, levelIndex);
     });
 }
 

@@ -16,11 +16,11 @@ const pb::CodeText kWeight{"重量：{}kg"};
 void LightSaberMenuPanel::start() {
     returnBtn->addListener([] {
         clickSound();
-        PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+        PanelManager::get().OpenPanel(PanelType::MainMenuPanel);
     });
     enterBtn->addListener([this] {
         clickSound();
-        PanelManager::instance->OpenPanel(PanelType::LightSaberGamePanel, levelIndex);
+        PanelManager::get().OpenPanel(PanelType::LightSaberGamePanel, levelIndex);
     });
 }
 
