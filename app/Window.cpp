@@ -24,6 +24,10 @@
 #include "platform/render/Asset.h"
 #include "platform/render/Renderer.h"
 #include "scenario/PanelRegistry.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/audio/AudioSource.h"
+#include "shell/PanelManager.h"
+#endif
 
 namespace pb::app {
 
@@ -325,13 +329,41 @@ FileLook lookAt(const std::string& file) {
 
 // The browser calls this once per display frame. The preference store lives in memory over
 // IndexedDB: after a frame that wrote it, the page copies it out (a reload finds it).
+// Whether the screen should stay on: a play panel waits for its victim, or a sound loops.
+bool wantsScreenOn() {
+    if (Audio::loopPlaying()) return true;
+    if (!PanelManager::instance) return false;
+    switch (PanelManager::instance->nowOpenPanel) {
+        case PanelType::MainMenuPanel:
+        case PanelType::ScreenMenuPanel:
+        case PanelType::VoiceMenuPanel:
+        case PanelType::BoomMenuPanel:
+        case PanelType::HairMenuPanel:
+        case PanelType::SnakeMenuPanel:
+        case PanelType::LightSaberMenuPanel:
+        case PanelType::GunMenuPanel:
+        case PanelType::SmokeMenuPanel:
+        case PanelType::无:
+            return false;
+        default:
+            return true;
+    }
+}
+
 void webFrame(void* arg) {
     auto* loop = static_cast<WindowLoop*>(arg);
     static FileLook saved = lookAt(loop->prefsPath());
+    static bool screenOn = false;
+    // In the background (hidden, or turned away from portrait) the game stands still.
+    if (Platform::inBackground()) return;
     const bool going = loop->frame(false);
     if (FileLook now = lookAt(loop->prefsPath()); !(now == saved)) {
         saved = now;
         EM_ASM(if (Module.savePreferences) Module.savePreferences(););
+    }
+    if (const bool on = wantsScreenOn(); on != screenOn) {
+        screenOn = on;
+        EM_ASM(if (Module.keepScreenOn) Module.keepScreenOn(!!$0), on);
     }
     if (!going) {
         emscripten_cancel_main_loop();
@@ -343,6 +375,17 @@ void webFrame(void* arg) {
 #endif
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The page calls this when it is hidden or turned away (1) and when it is back (0): the same trip
+// to the background as an app's, so sounds pause and preferences are written at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void prankbox_web_background(int away) {
+    if (away)
+        Platform::enterBackground();
+    else
+        Platform::enterForeground();
+}
+#endif
 
 int runWindow(const WindowOptions& o) {
 #ifdef __EMSCRIPTEN__

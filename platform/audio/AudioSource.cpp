@@ -335,6 +335,12 @@ void Audio::resume() {
 
 bool Audio::paused() { return st().paused; }
 
+bool Audio::loopPlaying() {
+    for (const AudioSource* a : st().live)
+        if (a->loop_ && a->isPlaying()) return true;
+    return false;
+}
+
 void Audio::setMasterVolume(float v) {
     AudioState& s = st();
     s.master = clampGain(v, 1e6f);

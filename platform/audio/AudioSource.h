@@ -57,6 +57,7 @@ class Audio {
     static void pause();            // the app went to the background
     static void resume();           // and came back
     static bool paused();
+    static bool loopPlaying();  // some source's own clip sounds on loop (the web keeps awake then)
     static void setMasterVolume(float v);
     static float masterVolume();
 
