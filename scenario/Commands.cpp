@@ -487,7 +487,8 @@ void motionLine(Run&, const Line&, Cursor& c) {
         return;
     }
     float v[6];
-    for (float& x : v) x = float(number(c.value("AX AY AZ GX GY GZ, rest or none"), "a number"));
+    const std::string what = "numbers AX AY AZ GX GY GZ, rest or none";
+    for (float& x : v) x = float(number(c.value(what), what));
     c.end();
     m.setAvailable(true);
     m.setAccel({v[0], v[1], v[2]});
