@@ -151,7 +151,7 @@ struct DrawState {
     // ---- texts (TextCache.cpp)
 
     TextSlot* textFor(const Text& t, int px);
-    void renderText(TextSlot& s, const Text& t, int px);
+    void renderText(TextSlot& s, const Text& t, std::string shown, int px);  // shown: its words
 
     // ---- geometry and batching (Geometry.cpp)
 
