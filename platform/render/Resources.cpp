@@ -85,6 +85,18 @@ bool readAll(const std::string& file, std::string& out) {
     return true;
 }
 
+// The first n bytes of a file (where an SVG says its size); `whole` when that is all of it.
+bool readHead(const std::string& file, std::size_t n, std::string& out, bool& whole) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    out.assign(n, '\0');
+    in.read(out.data(), std::streamsize(n));
+    const std::streamsize got = in.gcount();
+    out.resize(std::size_t(got > 0 ? got : 0));
+    whole = std::size_t(got) < n || in.peek() == std::char_traits<char>::eof();
+    return !in.bad();
+}
+
 }  // namespace
 
 std::uint64_t resourceGeneration() { return store().generation; }
@@ -112,9 +124,15 @@ Picture* Resources::loadPicture(const std::string& rawPath) {
     auto pic = std::make_unique<Picture>();
     pic->setPath(path);
     pic->file = file;
+    // A stage names many pictures: their sizes come from the root element, so the whole file is
+    // read only when that does not give one.
+    constexpr std::size_t kHead = 4096;
     std::string text;
-    if (!readAll(file, text)) return nullptr;
-    if (!svgNaturalSize(text, pic->width, pic->height)) {
+    bool whole = false;
+    if (!readHead(file, kHead, text, whole)) return nullptr;
+    const bool sized = svgNaturalSize(text, pic->width, pic->height);
+    if (!sized && !whole && !readAll(file, text)) return nullptr;
+    if (!sized && !svgNaturalSize(text, pic->width, pic->height)) {
         // No size in the markup: the rasteriser falls back to the drawing's bounds.
         SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
         SDL_Surface* surf = rw ? IMG_LoadSVG_RW(rw) : nullptr;
