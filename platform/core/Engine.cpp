@@ -139,6 +139,7 @@ void Engine::frame(float dt) {
     clock_ += FrameTime::seconds(dt);
     ++frameCount_;
 
+    motion.step(time_, dt);
     deliverHostMessages();
     if (stage_) {
         Canvas::fitAll(*stage_, screen_);
@@ -383,6 +384,7 @@ void Engine::reset() {
     dt_ = 0;
     frameCount_ = 0;
     input = Input{};
+    motion = Motion{};
     {
         std::lock_guard<std::mutex> lock(hostMutex_);
         hostQueue_.clear();
