@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/FrameTime.h"
 #include "platform/render/Asset.h"
 #include "platform/ui/Image.h"
 
@@ -34,6 +35,8 @@ class AnimPlayer : public pb::Component {
 
   private:
     void showPosition(int position);
+    pb::Stopwatch sinceStep_;  // timeIndex, frame-exact
+    pb::Stopwatch sincePlay_;  // timeAllIndex, frame-exact
 };
 
 void registerAnimPlayerType();

@@ -27,6 +27,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Reflect.h"
+#include "platform/layout/TextForms.h"
 #include "platform/render/Asset.h"
 
 namespace pb {
@@ -251,7 +252,9 @@ class Loader {
                 fail(d, "", "a stage is an object with a \"root\" node, got " + describe(*j));
             } else {
                 for (auto& [k, v] : j->items())
-                    if (k != "root") fail(d, at("", k), fmt::format("unknown key \"{}\"", k));
+                    if (k != "root" && k != "texts")
+                        fail(d, at("", k), fmt::format("unknown key \"{}\"", k));
+                if (auto t = j->find("texts"); t != j->end()) textTable(*t, d);
                 auto it = j->find("root");
                 if (it == j->end())
                     fail(d, "", "a stage needs a \"root\" node");
@@ -266,6 +269,7 @@ class Loader {
             }
         }
         if (!errors_.empty()) throw LayoutErrors(std::move(errors_));
+        texts_.install();
         return std::move(root_);
     }
 
@@ -277,6 +281,25 @@ class Loader {
     }
 
   private:
+    // The stage's text table: a file inside the layout folder.
+    void textTable(const Json& name, const Doc* d) {
+        const std::string ptr = "/texts";
+        if (!name.is_string() || name.get<std::string>().empty()) {
+            fail(d, ptr, "expected the text table's file name, got " + describe(name));
+            return;
+        }
+        const std::string file = name.get<std::string>();
+        std::optional<std::string> text = readFile(fs::path(dir_) / file);
+        if (!text) {
+            fail(d, ptr, fmt::format("no text table \"{}\"", file));
+            return;
+        }
+        const Doc* td = keep(Doc{file});
+        if (auto j = parse(*text, file))
+            texts_.table(*j, file,
+                         [&](const std::string& p, const std::string& w) { fail(td, p, w); });
+    }
+
     const Doc* keep(Doc d) {
         docs_.push_back(std::move(d));
         return &docs_.back();
@@ -940,7 +963,13 @@ class Loader {
                 return wrong("a number");
             case K::String:
                 if (j.is_string()) return Value(j.get<std::string>());
-                return wrong("a string");
+                if (j.is_object()) {
+                    auto zh = texts_.pair(
+                        j, ptr, locate(d, ptr),
+                        [&](const std::string& p, const std::string& w) { fail(d, p, w); });
+                    return zh ? std::optional<Value>(Value(*zh)) : std::nullopt;
+                }
+                return wrong("a string or a translated text {\"zh\": ..., \"en\": ...}");
             case K::Enum: {
                 Value v;
                 if (j.is_string())
@@ -1312,6 +1341,7 @@ class Loader {
 
     std::string dir_;
     std::unique_ptr<Node> root_;
+    TextForms texts_;
     static constexpr int kMaxDepth = 100;
     int depth_ = 0;
     std::vector<std::string> errors_;

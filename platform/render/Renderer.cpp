@@ -41,6 +41,7 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 
 namespace pb {
 
@@ -360,24 +361,25 @@ struct DrawState {
     TextSlot* textFor(const Text& t, int px) {
         TextSlot& s = texts[&t];
         s.lastUse = frame;
-        bool sameText = s.tex && s.text == t.text && s.bold == t.bold && s.align == t.align;
+        std::string shown = shownText(t);
+        bool sameText = s.tex && s.text == shown && s.bold == t.bold && s.align == t.align;
         if (sameText && s.px == px) return &s;
         if (sameText && s.wantedPx != px) {
             // A size seen for the first time: probably a scale tween; scale the old texture.
             s.wantedPx = px;
             return &s;
         }
-        renderText(s, t, px);
+        renderText(s, t, std::move(shown), px);
         return s.tex ? &s : nullptr;
     }
 
-    void renderText(TextSlot& s, const Text& t, int px) {
+    void renderText(TextSlot& s, const Text& t, std::string shown, int px) {
         if (s.tex) {
             SDL_DestroyTexture(s.tex);
             bytes -= s.bytes;
         }
         s.tex = nullptr;
-        s.text = t.text;
+        s.text = std::move(shown);
         s.px = s.wantedPx = px;
         s.bold = t.bold;
         s.align = t.align;
@@ -387,13 +389,13 @@ struct DrawState {
         // White glyphs: colour and alpha are vertex colours, so a colour tween costs nothing.
         SDL_Color white{255, 255, 255, 255};
         SDL_Surface* surf;
-        if (t.text.find('\n') == std::string::npos) {
-            surf = TTF_RenderUTF8_Blended(font, t.text.c_str(), white);
+        if (s.text.find('\n') == std::string::npos) {
+            surf = TTF_RenderUTF8_Blended(font, s.text.c_str(), white);
         } else {
             TTF_SetFontWrappedAlign(font, t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                           : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                         : TTF_WRAPPED_ALIGN_CENTER);
-            surf = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white, 0);
+            surf = TTF_RenderUTF8_Blended_Wrapped(font, s.text.c_str(), white, 0);
         }
         if (!surf) return;
         s.tex = upload(surf, nullptr);
