@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "app/Registration.h"
+#include "platform/assets/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Locale.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prefs.h"
-#include "platform/render/Asset.h"
 #include "platform/render/TextFit.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
