@@ -60,7 +60,6 @@ void frames(float seconds) {
     const float dt = 1.f / 60.f;
     for (Stopwatch played; !played.reached(seconds); played.add(dt)) {
         Engine::get().frame(dt);
-        Engine::get().input.endFrame();
     }
 }
 

@@ -264,7 +264,6 @@ class WindowLoop {
             status_ = 1;
             return false;
         }
-        in.endFrame();
         const bool drawn = renderer_.draw(engine_.stage());
         presented_ = presented_ || drawn;
         // A frame that looks like the one on screen is on screen as well: an idle menu still

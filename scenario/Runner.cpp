@@ -131,7 +131,7 @@ void Run::frame(const Line& line) {
     Engine& e = Engine::get();
     // A backgrounded app is suspended: the driver's time passes, the app's does not.
     if (Platform::inBackground()) {
-        e.input.endFrame();
+        e.input.endFrame();  // no frame runs to use it up
         return;
     }
     const auto began = std::chrono::steady_clock::now();
@@ -146,15 +146,12 @@ void Run::frame(const Line& line) {
                     .count());
         }
     } catch (const LayoutErrors& err) {
-        e.input.endFrame();
         fail(line, "the requested stage to load",
              err.lines.empty() ? std::string(err.what()) : joinLines(err.lines));
         throw AbortFile{};
     } catch (const std::exception& err) {
-        e.input.endFrame();
         throw LineError{"the frame to run", fmt::format("exception: {}", err.what())};
     }
-    e.input.endFrame();
 }
 
 namespace {

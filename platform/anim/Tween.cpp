@@ -1,9 +1,9 @@
 // The global tween list and the easing curves.
 #include "platform/anim/Tween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtx/quaternion.hpp>
-#include <map>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
@@ -39,17 +39,12 @@ void installOnce() {
 }  // namespace
 
 bool easeFromName(const std::string& name, Ease& out) {
-    static const std::map<std::string, Ease> names = {
-        {"Linear", Ease::Linear},         {"InQuad", Ease::InQuad},
-        {"OutQuad", Ease::OutQuad},       {"InOutQuad", Ease::InOutQuad},
-        {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},
-        {"InOutCubic", Ease::InOutCubic}, {"InSine", Ease::InSine},
-        {"OutSine", Ease::OutSine},       {"InOutSine", Ease::InOutSine},
-        {"OutBack", Ease::OutBack},       {"OutBounce", Ease::OutBounce}};
-    auto it = names.find(name);
-    if (it == names.end()) return false;
-    out = it->second;
-    return true;
+    for (const auto& [n, v] : typeOf<Ease>().enumValues)
+        if (n == name) {
+            out = Ease(v);
+            return true;
+        }
+    return false;
 }
 
 float applyEase(Ease e, float t) {
@@ -124,7 +119,7 @@ Tween& Tween::add(Object* target, std::string property, float duration,
     auto t = std::make_unique<Tween>();
     t->target_ = target;
     t->prop_ = std::move(property);
-    t->duration_ = duration;
+    t->duration_ = FrameTime::seconds(duration);
     t->set_ = std::move(set);
     Tween& ref = *t;
     list().push_back({std::move(t), Engine::get().frameCount()});
@@ -194,15 +189,16 @@ Tween& Tween::to(Component* c, const std::string& property, float to, float dura
 }
 
 void Tween::step(float dt) {
-    if (delay_ > 0) {
-        float used = std::min(delay_, dt);
+    // Counted in frame-exact ticks, so that a tween of n frames' length ends in its n-th frame.
+    FrameTime left = FrameTime::seconds(dt);
+    if (delay_.ticks > 0) {
+        const FrameTime used = std::min(delay_, left);
         delay_ -= used;
-        dt -= used;
-        if (delay_ > kEpsilon) return;
-        delay_ = 0;
+        left -= used;
+        if (delay_.ticks > 0) return;
     }
-    elapsed_ += dt;
-    float k = duration_ <= 0 ? 1.f : elapsed_ / duration_;
+    elapsed_ += left;
+    float k = duration_.ticks <= 0 ? 1.f : float(double(elapsed_.ticks) / double(duration_.ticks));
     if (k >= 1.f - kEpsilon) k = 1.f;
     // At the end the target is exact, whatever the curve's rounding.
     set_(k >= 1.f ? 1.f : applyEase(ease_, k));

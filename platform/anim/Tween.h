@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/EnumNames.h"
+#include "platform/core/FrameTime.h"
 #include "platform/core/Object.h"
 
 namespace pb {
@@ -19,20 +21,8 @@ class Node;
 class Image;
 class Component;
 
-enum class Ease {
-    Linear,
-    InQuad,
-    OutQuad,
-    InOutQuad,
-    InCubic,
-    OutCubic,
-    InOutCubic,
-    InSine,
-    OutSine,
-    InOutSine,
-    OutBack,
-    OutBounce
-};
+PB_ENUM(Ease, Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine,
+        InOutSine, OutBack, OutBounce);
 bool easeFromName(const std::string& name, Ease& out);  // "Linear", "OutQuad", ...
 float applyEase(Ease e, float t);
 
@@ -47,7 +37,7 @@ class Tween {
         return *this;
     }
     Tween& delay(float s) {
-        delay_ = s;
+        delay_ = FrameTime::seconds(s);
         return *this;
     }
     Tween& onComplete(std::function<void()> f) {
@@ -86,7 +76,7 @@ class Tween {
 
     Object* target_ = nullptr;
     std::string prop_;
-    float duration_ = 0, delay_ = 0, elapsed_ = 0;
+    FrameTime duration_, delay_, elapsed_;
     Ease ease_ = Ease::OutQuad;
     bool finished_ = false;
     std::function<void()> complete_;

@@ -130,12 +130,16 @@ void Engine::keepAcrossStages(Node* n) {
 // ---- frame ------------------------------------------------------------------------------------
 
 void Engine::frame(float dt) {
+    // The frame's input is used up however the frame ends (a stage that fails to load throws).
+    struct EndInput {
+        Input& in;
+        ~EndInput() { in.endFrame(); }
+    } endInput{input};
     dt_ = dt;
-    time_ += dt;
     clock_ += FrameTime::seconds(dt);
     ++frameCount_;
 
-    motion.step(time_, dt);
+    motion.step(time(), dt);
     deliverHostMessages();
     if (stage_) runPhase(Phase::Events, dt);
     runStarts();
@@ -150,7 +154,6 @@ void Engine::frame(float dt) {
     }
     if (Prefs::get().dirty()) Prefs::get().flushIfDue();
     runPhase(Phase::Audio, dt);
-    input.endFrame();
 }
 
 void Engine::installPhase(Phase p, PhaseHooks hooks) { phases_[int(p)] = std::move(hooks); }
@@ -383,7 +386,6 @@ void Engine::reset() {
     stageName_.clear();
     pendingStage_.clear();
     startupDone_ = false;
-    time_ = 0;
     clock_ = {};
     dt_ = 0;
     frameCount_ = 0;

@@ -56,8 +56,9 @@ class Engine {
     void skipStartupHooks() { startupDone_ = true; }
 
     // ---- time
+    // Runs one frame; the input's per-frame flags are cleared at its end, also when it throws.
     void frame(float dt);
-    double time() const { return time_; }
+    double time() const { return clock_.toSeconds(); }  // seconds of frame time, from now()
     // The same time, exact to the tick of 1/720 000 s (see FrameTime.h): what timed waits compare.
     FrameTime now() const { return clock_; }
     float deltaTime() const { return dt_; }
@@ -147,7 +148,6 @@ class Engine {
     std::vector<std::function<void()>> startupHooks_;
     bool startupDone_ = false;
 
-    double time_ = 0;
     FrameTime clock_;
     float dt_ = 0;
     long frameCount_ = 0;

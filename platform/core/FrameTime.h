@@ -14,7 +14,7 @@
 //     if (fuse.tick(dt)) explode();              // true in the one frame that reaches 0
 //     text = fmt::format("{:.0f}", fuse.left()); // seconds left, never below 0
 //
-//     pb::Stopwatch held;                        // the lightsaber's energy, a gauge filling
+//     pb::Stopwatch held;                        // the lie detector's pad, held down
 //     held.add(dt);
 //     if (held.reached(2.5f)) ...;               // at least 2.5 s summed
 //

@@ -64,7 +64,7 @@ class Routine {
 struct RoutineWait {
     enum class Kind { None, Seconds, Until, Frame } kind = Kind::None;
     double start = 0;    // engine time at which the wait began
-    FrameTime begun;     // the same, exact: a wait of t ends when t has passed to the microsecond
+    FrameTime begun;     // the same, exact: a wait of t ends when t has passed to the tick
     double seconds = 0;  // for Seconds
     long frame = 0;      // frame number at which the wait began
     std::function<bool()> until;

@@ -6,11 +6,12 @@
 
 #include "platform/assets/Asset.h"
 #include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 #include "platform/core/Value.h"
 
 namespace pb {
 
-enum class FillMethod { None, Horizontal, Vertical, Radial };
+PB_ENUM(FillMethod, None, Horizontal, Vertical, Radial);
 
 class Image : public Component {
   public:

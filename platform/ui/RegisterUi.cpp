@@ -30,14 +30,6 @@ void registerUiTypes() {
                                     },
                                 .reset = [] { EventSystem::get().reset(); }});
 
-    registerEnum<FillMethod>("FillMethod", {{"None", int(FillMethod::None)},
-                                            {"Horizontal", int(FillMethod::Horizontal)},
-                                            {"Vertical", int(FillMethod::Vertical)},
-                                            {"Radial", int(FillMethod::Radial)}});
-    registerEnum<TextAlign>("TextAlign", {{"Left", int(TextAlign::Left)},
-                                          {"Center", int(TextAlign::Center)},
-                                          {"Right", int(TextAlign::Right)}});
-
     PB_COMPONENT(Canvas).PB_FIELDS(referenceSize, worldScale);
 
     PB_COMPONENT(Image)

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 #include "platform/core/Value.h"
 
 namespace pb {
 
-enum class TextAlign { Left, Center, Right };
+PB_ENUM(TextAlign, Left, Center, Right);
 
 class Text : public Component {
   public:

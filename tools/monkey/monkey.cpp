@@ -107,7 +107,6 @@ class Monkey {
         static const std::vector<float> dts = {1.f / 60, 1.f / 60, 1.f / 60, 1.f / 30,
                                                1.f / 3,  0.001f,   1.f / 120};
         Engine::get().frame(oneOf(dts));
-        Engine::get().input.endFrame();
         ++stats_.frames;
     }
     void frames(int n) {
