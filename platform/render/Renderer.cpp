@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/anim/ClipAnimation.h"
 #include "platform/anim/ParticleEmitter.h"
 #include "platform/anim/SpriteRenderer.h"
 #include "platform/core/Component.h"
@@ -34,6 +35,7 @@
 #include "platform/render/DrawFill.h"
 #include "platform/render/DrawSupport.h"
 #include "platform/render/Fonts.h"
+#include "platform/render/RasterCache.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DepthOrder.h"
@@ -46,9 +48,16 @@ namespace pb {
 
 namespace {
 
-constexpr double kMaxRasterPixels = 4.0 * 1024 * 1024;
-constexpr std::size_t kCacheBudgetBytes = 160u * 1024 * 1024;
-constexpr long kForgetAfterFrames = 600;  // per-item bookkeeping of things no longer drawn
+constexpr long kForgetAfterFrames = 600;  // texts no longer drawn
+
+// Pixel counts from float measures: NaN is 0 and anything past the bound is the bound, so that a
+// node scaled by 1e30 gives a large size (clamped again where it is used), never an undefined
+// conversion.
+constexpr double kPixelBound = double(1 << 24);
+int roundPixels(double v) {
+    if (!(v == v)) return 0;
+    return int(std::lround(std::clamp(v, -kPixelBound, kPixelBound)));
+}
 
 // Screen mapping of one node: local (x, y, 0) -> SDL pixels (y down).
 struct Affine {
@@ -98,40 +107,27 @@ Frame frameOf(const Affine& a, glm::vec2 mn, glm::vec2 size) {
         f.o = {x0, yb};
         f.ex = {x1 - x0, 0};
         f.ey = {0, yt - yb};
-        f.w = int(x1 - x0);
-        f.h = int(yb - yt);
+        f.w = roundPixels(x1 - x0);
+        f.h = roundPixels(yb - yt);
         return f;
     }
     f.o = a.map(mn.x, mn.y);
     SDL_FPoint px = a.map(mn.x + size.x, mn.y), py = a.map(mn.x, mn.y + size.y);
     f.ex = {px.x - f.o.x, px.y - f.o.y};
     f.ey = {py.x - f.o.x, py.y - f.o.y};
-    f.w = int(std::lround(a.pxPerUnitX * size.x));
-    f.h = int(std::lround(a.pxPerUnitY * size.y));
+    f.w = roundPixels(a.pxPerUnitX * size.x);
+    f.h = roundPixels(a.pxPerUnitY * size.y);
     return f;
 }
 
-Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+Uint8 channel(float v) {
+    return Uint8(std::lround(std::clamp(v == v ? v : 0.f, 0.f, 1.f) * 255.f));
+}
 SDL_Color toSdl(const Color& c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
 Color lerp(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
             a.a + (b.a - a.a) * t};
 }
-
-struct Raster {
-    int w = 0, h = 0;
-    SDL_Texture* tex = nullptr;  // nullptr: rasterising failed, do not retry
-    std::size_t bytes = 0;
-    bool opaque = false;
-    long lastUse = 0;
-};
-
-struct PictureEntry {
-    std::string svg;  // the file's text, read once
-    bool readFailed = false;
-    bool warned = false;
-    std::vector<Raster> rasters;  // the sizes it is drawn at
-};
 
 struct TextSlot {
     std::string text;
@@ -145,22 +141,19 @@ struct TextSlot {
     long lastUse = 0;
 };
 
-struct ItemState {
-    int w = -1, h = -1;
-    long lastUse = 0;
-};
-
 // Everything a renderer keeps between frames. Kept outside the class so the header stays lean.
 struct DrawState {
     SDL_Renderer* sdl = nullptr;
     long frame = 0;
     std::uint64_t generation = 0;
-    std::size_t bytes = 0;
+    std::size_t bytes = 0;  // texts
     int maxTexture = 4096;
     float height = 0, width = 0;
 
-    std::unordered_map<const Picture*, PictureEntry> pictures;
-    std::unordered_map<const void*, ItemState> items;  // last raster size per drawn component
+    RasterCache pictures;
+    RasterCache::Use use = RasterCache::Use::Draw;
+    const void* layer = nullptr;           // the root canvas's child being drawn
+    std::vector<const void*> shownLayers;  // those drawn in this frame
     std::unordered_map<const Text*, TextSlot> texts;
     SDL_Texture* dot = nullptr;
     SDL_Texture* frameTarget = nullptr;  // window mode: the frame, kept for screenshots
@@ -194,14 +187,10 @@ struct DrawState {
     ~DrawState() { dropTextures(); }
 
     void dropTextures() {
-        for (auto& [pic, e] : pictures)
-            for (auto& r : e.rasters)
-                if (r.tex) SDL_DestroyTexture(r.tex);
         pictures.clear();
         for (auto& [t, s] : texts)
             if (s.tex) SDL_DestroyTexture(s.tex);
         texts.clear();
-        items.clear();
         if (dot) SDL_DestroyTexture(dot);
         dot = nullptr;
         if (frameTarget) SDL_DestroyTexture(frameTarget);
@@ -250,90 +239,10 @@ struct DrawState {
 
     // ---- pictures
 
-    PictureEntry& entryFor(const Picture* pic) {
-        PictureEntry& e = pictures[pic];
-        if (e.svg.empty() && !e.readFailed) {
-            std::ifstream in(pic->file, std::ios::binary);
-            std::ostringstream ss;
-            if (in) ss << in.rdbuf();
-            e.svg = ss.str();
-            if (e.svg.empty()) {
-                e.readFailed = true;
-                Log::warning("cannot read picture " + pic->file);
-            }
-        }
-        return e;
-    }
-
-    Raster rasterise(const Picture* pic, PictureEntry& e, int w, int h) {
-        Raster r;
-        r.w = w;
-        r.h = h;
-        if (e.readFailed) return r;
-        // Stretched to the drawn size, as an image fills its rectangle.
-        std::string doc =
-            svgStretched(e.svg, w, h, std::max(pic->width, 1e-3f), std::max(pic->height, 1e-3f));
-        SDL_Surface* surf = nullptr;
-        if (!doc.empty()) {
-            SDL_RWops* rw = SDL_RWFromConstMem(doc.data(), int(doc.size()));
-            if (rw) {
-                surf = IMG_LoadSizedSVG_RW(rw, w, h);
-                SDL_RWclose(rw);
-            }
-        }
-        if (!surf) {
-            if (!e.warned) Log::warning("cannot rasterise picture " + pic->file);
-            e.warned = true;
-            return r;
-        }
-        r.tex = upload(surf, &r.opaque);
-        r.bytes = std::size_t(surf->w) * surf->h * 4;
-        SDL_FreeSurface(surf);
-        if (r.tex) bytes += r.bytes;
-        return r;
-    }
-
-    // The texture of `pic` for w x h screen pixels. `item` is the drawn component: while its size
-    // keeps changing (a scale tween), a cached neighbouring size is reused rather than
-    // rasterising on every frame; once it holds still it gets its own size.
-    Raster* raster(const Picture* pic, int w, int h, const void* item) {
-        w = std::max(w, 1);
-        h = std::max(h, 1);
-        if (double(w) * h > kMaxRasterPixels) {
-            double k = std::sqrt(kMaxRasterPixels / (double(w) * h));
-            w = std::max(1, int(w * k));
-            h = std::max(1, int(h * k));
-        }
-        w = std::min(w, maxTexture);
-        h = std::min(h, maxTexture);
-        ItemState& is = items[item];
-        bool stable = is.w == w && is.h == h;
-        is.w = w;
-        is.h = h;
-        is.lastUse = frame;
-
-        PictureEntry& e = entryFor(pic);
-        Raster* best = nullptr;
-        double bestCost = 0;
-        for (auto& r : e.rasters) {
-            if (r.w == w && r.h == h) {
-                r.lastUse = frame;
-                return &r;
-            }
-            if (stable || !r.tex) continue;
-            double kx = double(r.w) / w, ky = double(r.h) / h;
-            // Larger ones (shrinking costs only sharpness) before much smaller ones.
-            if (kx < 0.5 || kx > 4 || ky < 0.5 || ky > 4) continue;
-            double cost = std::abs(std::log(kx)) + std::abs(std::log(ky)) + (kx < 1 || ky < 1);
-            if (!best || cost < bestCost) best = &r, bestCost = cost;
-        }
-        if (best) {
-            best->lastUse = frame;
-            return best;
-        }
-        e.rasters.push_back(rasterise(pic, e, w, h));
-        e.rasters.back().lastUse = frame;
-        return &e.rasters.back();
+    // The texture for `pic` at w x h screen pixels drawn by `item`; nullptr when it has none
+    // (yet). A pass that only prepares asks for it and gets nothing.
+    const RasterCache::Raster* raster(const Picture* pic, int w, int h, const void* item) {
+        return pictures.get(pic, w, h, item, layer, use);
     }
 
     SDL_Texture* softDot() {
@@ -410,8 +319,6 @@ struct DrawState {
 
     void sweep() {
         if (frame % 120 == 0) {
-            for (auto it = items.begin(); it != items.end();)
-                it = frame - it->second.lastUse > kForgetAfterFrames ? items.erase(it) : ++it;
             for (auto it = texts.begin(); it != texts.end();) {
                 if (frame - it->second.lastUse > kForgetAfterFrames) {
                     if (it->second.tex) SDL_DestroyTexture(it->second.tex);
@@ -422,29 +329,7 @@ struct DrawState {
                 }
             }
         }
-        if (bytes <= kCacheBudgetBytes) return;
-        // Over budget: drop the least recently used rasters not drawn in this frame.
-        struct Victim {
-            long lastUse;
-            PictureEntry* entry;
-            SDL_Texture* tex;
-        };
-        std::vector<Victim> victims;
-        for (auto& [pic, e] : pictures)
-            for (auto& r : e.rasters)
-                if (r.tex && r.lastUse < frame) victims.push_back({r.lastUse, &e, r.tex});
-        std::sort(victims.begin(), victims.end(),
-                  [](const Victim& a, const Victim& b) { return a.lastUse < b.lastUse; });
-        for (auto& v : victims) {
-            if (bytes <= kCacheBudgetBytes * 3 / 4) break;
-            auto& rs = v.entry->rasters;
-            auto it =
-                std::find_if(rs.begin(), rs.end(), [&](const Raster& r) { return r.tex == v.tex; });
-            if (it == rs.end()) continue;
-            SDL_DestroyTexture(it->tex);
-            bytes -= it->bytes;
-            rs.erase(it);
-        }
+        pictures.endFrame(shownLayers);
     }
 
     // ---- geometry
@@ -496,6 +381,29 @@ struct DrawState {
                !(y1 - y0 > 0.01f);
     }
 
+    bool nearScreen(const Frame& f) const {
+        SDL_FPoint p[4] = {f.at(0, 0), f.at(1, 0), f.at(1, 1), f.at(0, 1)};
+        float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+        for (auto& q : p) {
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
+        }
+        return x1 > -width && y1 > -height && x0 < 2 * width && y0 < 2 * height;
+    }
+
+    // True when `pic` is not drawn in this pass. A picture that may be drawn soon (in a panel
+    // being opened, faded out, or within a screen of the edge, as a page of a scroll view) is
+    // asked for ahead, so that it is ready when it shows.
+    bool aheadOnly(const Picture* pic, const Frame& f, SDL_Color c, const void* item) {
+        const bool preparing = use == RasterCache::Use::Prepare;
+        if (!preparing && c.a != 0 && !offScreen(f)) return false;
+        if (pic && (preparing || nearScreen(f)))
+            pictures.get(pic, f.w, f.h, item, layer, RasterCache::Use::Prepare);
+        return true;
+    }
+
     void setTextureBlend(SDL_Texture* tex, bool opaque, SDL_Color c) {
         blendTexture(tex, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
@@ -530,15 +438,17 @@ struct DrawState {
         drawImage(img, n, makeAffine(m, view, height), &img.sideTint);
     }
 
-    void drawImage(const Image& img, const Node& n, const Affine& a, const Color* tint = nullptr) {
+    // `shown`: the picture to draw instead of the image's own (a clip's frame being prepared).
+    void drawImage(const Image& img, const Node& n, const Affine& a, const Color* tint = nullptr,
+                   const Picture* shown = nullptr) {
         Color col = img.color;
         if (tint) col = {col.r * tint->r, col.g * tint->g, col.b * tint->b, col.a * tint->a};
         SDL_Color c = toSdl(col);
-        if (c.a == 0) return;
+        const Picture* pic = shown ? shown : img.shownSprite();
+        if (c.a == 0 && !pic) return;
         glm::vec2 size = n.rectSize() * img.pictureScale;
         glm::vec2 mn = n.rectMin() + n.rectSize() * 0.5f - size * 0.5f + img.pictureOffset;
         if (!(size.x > 0 && size.y > 0)) return;
-        const Picture* pic = img.shownSprite();
         if (pic && img.preserveAspect && pic->width > 0 && pic->height > 0) {
             // Shrink one side to the picture's proportions, keeping the pivot where it was.
             float want = pic->width / pic->height;
@@ -553,7 +463,7 @@ struct DrawState {
             }
         }
         Frame f = frameOf(a, mn, size);
-        if (f.w <= 0 || f.h <= 0 || offScreen(f)) return;
+        if (f.w <= 0 || f.h <= 0 || aheadOnly(pic, f, c, &img)) return;
         glm::vec2 unit[kMaxFillPoints];
         int count = fillPolygon(img.fillMethod, img.fillAmount, img.fillFromEnd, unit);
         if (count == 0) return;
@@ -577,20 +487,20 @@ struct DrawState {
             fan(nullptr, f, unit, count, c);
             return;
         }
-        Raster* r = raster(pic, f.w, f.h, &img);
-        if (!r->tex) return;
+        const RasterCache::Raster* r = raster(pic, f.w, f.h, &img);
+        if (!r) return;
         setTextureBlend(r->tex, r->opaque, c);
         fan(r->tex, f, unit, count, c);
     }
 
-    void drawSprite(const SpriteRenderer& sr, const Affine& a) {
-        const Picture* pic = sr.sprite;
+    void drawSprite(const SpriteRenderer& sr, const Affine& a, const Picture* shown = nullptr) {
+        const Picture* pic = shown ? shown : sr.sprite;
         SDL_Color c = toSdl(sr.color);
-        if (!pic || c.a == 0 || !(sr.size.x > 0 && sr.size.y > 0)) return;
+        if (!pic || !(sr.size.x > 0 && sr.size.y > 0)) return;
         Frame f = frameOf(a, -sr.size * 0.5f, sr.size);
-        if (f.w <= 0 || f.h <= 0 || offScreen(f)) return;
-        Raster* r = raster(pic, f.w, f.h, &sr);
-        if (!r->tex) return;
+        if (f.w <= 0 || f.h <= 0 || aheadOnly(pic, f, c, &sr)) return;
+        const RasterCache::Raster* r = raster(pic, f.w, f.h, &sr);
+        if (!r) return;
         setTextureBlend(r->tex, r->opaque, c);
         addQuad(f, c);
         flush(r->tex);
@@ -598,7 +508,9 @@ struct DrawState {
 
     void drawParticles(const ParticleEmitter& pe, const Affine& a) {
         const auto& ps = pe.particles();
-        if (ps.empty()) return;
+        // An emitter that is not playing yet is prepared all the same: its first particles
+        // then find their picture.
+        if (ps.empty() && !(use == RasterCache::Use::Prepare && pe.sprite)) return;
         SDL_Texture* tex = nullptr;
         if (pe.sprite) {
             // One raster for all sizes, at the largest a particle reaches.
@@ -606,8 +518,10 @@ struct DrawState {
             float aspect = pe.sprite->width > 0 && pe.sprite->height > 0
                                ? pe.sprite->height / pe.sprite->width
                                : 1.f;
-            int w = int(std::lround(a.pxPerUnitX * biggest));
-            Raster* r = raster(pe.sprite, w, int(std::lround(w * aspect)), &pe);
+            int w = roundPixels(a.pxPerUnitX * biggest);
+            const RasterCache::Raster* r =
+                raster(pe.sprite, w, roundPixels(double(w) * aspect), &pe);
+            if (!r) return;
             tex = r->tex;
         } else {
             tex = softDot();
@@ -638,7 +552,7 @@ struct DrawState {
         SDL_Color c = toSdl(t.color);
         if (c.a == 0) return;
         glm::vec2 mn = n.rectMin(), size = n.rectSize();
-        int px = std::clamp(int(std::lround(t.fontSize * a.pxPerUnitY)), 1, 512);
+        int px = std::clamp(roundPixels(double(t.fontSize) * a.pxPerUnitY), 1, 512);
         TextSlot* s = textFor(t, px);
         if (!s) return;
         // Texture pixels to local units at the size the texture was rendered for.
@@ -677,8 +591,10 @@ struct DrawState {
         return 1.f;
     }
 
-    void walk(Node& n, const glm::mat4& parentWorld, float view, bool inCanvas) {
-        if (!n.activeSelf()) return;
+    // `force`: the node is walked even though it is hidden (a panel being prepared).
+    void walk(Node& n, const glm::mat4& parentWorld, float view, bool inCanvas,
+              bool force = false) {
+        if (!n.activeSelf() && !force) return;
         glm::mat4 world = parentWorld * n.localMatrix();
         if (const float s = pressScale(n); s != 1.f) {
             const glm::vec2 c = n.rectMin() + n.rectSize() * 0.5f;
@@ -687,9 +603,11 @@ struct DrawState {
             world = glm::translate(world, glm::vec3(-c, 0.f));
         }
         const auto& comps = n.components();
+        bool layersBelow = false;  // the root canvas: its children are the layers
         if (!inCanvas)
             if (auto* cv = n.getComponent<Canvas>()) {
                 inCanvas = true;
+                layersBelow = true;
                 view = cv->pixelsPerWorldUnit();
             }
         Affine a{};
@@ -706,22 +624,108 @@ struct DrawState {
                 drawSolid(*img, n, world, view);
             else if (img)
                 drawImage(*img, n, affine());
-            else if (auto* txt = dynamic_cast<Text*>(c))
-                drawText(*txt, n, affine());
+            else if (auto* txt = dynamic_cast<Text*>(c)) {
+                if (use == RasterCache::Use::Draw) drawText(*txt, n, affine());
+            } else if (auto* clips = dynamic_cast<ClipAnimation*>(c);
+                       clips && use == RasterCache::Use::Prepare)
+                prepareClipFrames(*clips);
             else if (auto* sr = dynamic_cast<SpriteRenderer*>(c))
                 drawSprite(*sr, affine());
             else if (auto* pe = dynamic_cast<ParticleEmitter*>(c))
                 drawParticles(*pe, affine());
         }
         const bool reversed = world[2].z < 0 && n.getComponent<DepthOrder>();
-        for (int i = 0, e = n.childCount(); i < e; ++i)
-            walk(*n.child(reversed ? e - 1 - i : i), world, view, inCanvas);
+        for (int i = 0, e = n.childCount(); i < e; ++i) {
+            Node* child = n.child(reversed ? e - 1 - i : i);
+            if (layersBelow) {
+                if (!child->activeSelf()) continue;
+                layer = child;
+                if (use == RasterCache::Use::Draw) shownLayers.push_back(child);
+            }
+            walk(*child, world, view, inCanvas);
+        }
+        if (layersBelow) layer = nullptr;
+    }
+
+    // ---- preparing: pictures rasterised ahead of being drawn
+
+    // The walk's starting point for a node anywhere in the tree: the matrix above it, the
+    // screen scale of the root canvas over it and the layer it is in.
+    struct Place {
+        glm::mat4 above{1.f};
+        float view = 1;
+        bool inCanvas = false;
+        const Node* layer = nullptr;
+    };
+    static Place placeOf(const Node& n) {
+        Place p;
+        if (n.parent()) p.above = n.parent()->worldMatrix();
+        const Node* below = &n;
+        for (const Node* a = &n; a; a = a->parent()) {
+            if (auto* cv = a->getComponent<Canvas>()) {
+                p.inCanvas = true;
+                p.view = cv->pixelsPerWorldUnit();
+                p.layer = below != a ? below : nullptr;
+            }
+            below = a;
+        }
+        return p;
+    }
+
+    void prepareSubtree(Node& n) {
+        const Place p = placeOf(n);
+        use = RasterCache::Use::Prepare;
+        dry = true;
+        layer = p.layer;
+        walk(n, p.above, p.view, p.inCanvas, true);
+        finishPreparing();
+    }
+
+    // Pictures shown in turn on one node (a clip's frames), at the size that node draws them.
+    void prepareFrames(const Node& n, const std::vector<Picture*>& frames) {
+        const Place p = placeOf(n);
+        use = RasterCache::Use::Prepare;
+        dry = true;
+        layer = p.layer;
+        framesOn(n, p, frames);
+        finishPreparing();
+    }
+
+    void framesOn(const Node& n, const Place& p, const std::vector<Picture*>& frames) {
+        const Affine a = makeAffine(p.above * n.localMatrix(), p.view, height);
+        for (Picture* pic : frames) {
+            if (!pic) continue;
+            if (auto* img = n.getComponent<Image>())
+                drawImage(*img, n, a, nullptr, pic);
+            else if (auto* sr = n.getComponent<SpriteRenderer>())
+                drawSprite(*sr, a, pic);
+        }
+    }
+
+    // Inside a prepared subtree: every sprite key of every clip, on the node it goes to.
+    void prepareClipFrames(ClipAnimation& clips) {
+        for (const auto& [target, frames] : clips.spriteFrames())
+            if (target) framesOn(*target, placeOf(*target), frames);
+    }
+
+    void finishPreparing() {
+        use = RasterCache::Use::Draw;
+        dry = false;
+        layer = nullptr;
+        verts.clear();
+        indices.clear();
     }
 };
 
 std::unordered_map<const Renderer*, std::unique_ptr<DrawState>>& states() {
     static std::unordered_map<const Renderer*, std::unique_ptr<DrawState>> s;
     return s;
+}
+
+// The renderer that drew last: the one that prepares pictures.
+Renderer*& activeRenderer() {
+    static Renderer* r = nullptr;
+    return r;
 }
 
 DrawState& stateOf(const Renderer* r) {
@@ -757,6 +761,7 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
 #else
     const Uint32 flags = SDL_WINDOW_RESIZABLE;
 #endif
+    waitForPictures_ = false;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, flags);
     if (!window_) {
@@ -786,6 +791,7 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
 
 bool Renderer::openHeadless(int width, int height) {
     close();
+    waitForPictures_ = true;
     if (width <= 0 || height <= 0) return false;
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) return false;
@@ -803,6 +809,7 @@ bool Renderer::openHeadless(int width, int height) {
 
 void Renderer::close() {
     states().erase(this);  // textures go before their renderer
+    if (activeRenderer() == this) activeRenderer() = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     if (surface_) SDL_FreeSurface(surface_);
@@ -849,8 +856,17 @@ bool Renderer::draw(Node* stage) {
     ++st.frame;
     st.width = float(w_);
     st.height = float(h_);
-    if (skipUnchanged_ && stage && w_ > 0 && h_ > 0) {
-        const std::uint64_t uploadsBefore = st.uploads;
+    activeRenderer() = this;
+    st.pictures.setRenderer(renderer_);
+    st.pictures.setScreen(w_, h_, st.maxTexture);
+    st.pictures.setWaiting(waitForPictures_);
+    st.shownLayers.clear();
+    auto uploads = [&st] { return st.uploads + std::uint64_t(st.pictures.stats().rasters); };
+    const std::uint64_t uploadsBefore = uploads();
+    st.pictures.beginFrame(st.frame);
+    // The look of the frame, in a pass that draws nothing: it also asks for every picture the
+    // frame needs, which a waiting renderer then waits for.
+    if ((skipUnchanged_ || waitForPictures_) && stage && w_ > 0 && h_ > 0) {
         Canvas::fitAll(*stage, {float(w_), float(h_)});
         glm::mat4 above = stage->parent() ? stage->parent()->worldMatrix() : glm::mat4(1.f);
         st.dry = true;
@@ -862,9 +878,12 @@ bool Renderer::draw(Node* stage) {
         st.dry = false;
         st.verts.clear();
         st.indices.clear();
+        if (waitForPictures_) st.pictures.finish();
         const std::uint64_t look = st.look | 1;  // never 0, which means "unknown"
-        if (look == lastLook_ && st.uploads == uploadsBefore) return false;
-        lastLook_ = st.uploads == uploadsBefore ? look : 0;
+        if (skipUnchanged_) {
+            if (look == lastLook_ && uploads() == uploadsBefore) return false;
+            lastLook_ = uploads() == uploadsBefore ? look : 0;
+        }
     }
     if (window_ && st.frameTarget) SDL_SetRenderTarget(renderer_, st.frameTarget);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -888,6 +907,27 @@ bool Renderer::draw(Node* stage) {
         SDL_RenderFlush(renderer_);
     }
     return true;
+}
+
+void Renderer::finishPictures() {
+    if (renderer_) stateOf(this).pictures.finish();
+}
+
+Renderer::PictureStats Renderer::pictureStats() const {
+    auto it = states().find(this);
+    return it == states().end() ? PictureStats{} : it->second->pictures.stats();
+}
+
+void Renderer::prepare(Node& subtree) {
+    Renderer* r = activeRenderer();
+    if (!r || !r->renderer_) return;
+    stateOf(r).prepareSubtree(subtree);
+}
+
+void Renderer::prepareFrames(const Node& node, const std::vector<Picture*>& frames) {
+    Renderer* r = activeRenderer();
+    if (!r || !r->renderer_ || frames.empty()) return;
+    stateOf(r).prepareFrames(node, frames);
 }
 
 bool Renderer::savePng(const std::string& file) {
