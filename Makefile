@@ -8,7 +8,8 @@ FUZZ_BUILD ?= build-fuzz
 HEADLESS    = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 
 .PHONY: all deps build build-run build-asan build-fuzz run install test test-fast bench shots clean format format-check \
-        monkey fuzz killdrill web web-deps test-web
+        monkey fuzz killdrill web web-deps test-web \
+        bench-build bench-frames bench-startup
 
 # `make monkey 100000` (or N=100000), `make fuzz 60` (or FUZZ_SECONDS=60), `make killdrill 500`
 # (or KILLS=500): a bare number after the target is its size.
@@ -107,6 +108,30 @@ fuzz: build-fuzz
 bench: build
 	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench/benchmarks
 
+# Frame times and start-up of an optimised build of its own.
+BENCH_BUILD ?= build-release
+BENCH_SIZES ?= 540x960 1080x1920
+bench-build: deps
+	@cmake -S . -B $(BENCH_BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target prankbox bare_window -- --no-print-directory >/dev/null
+
+# The frame-time tour (bench/tour.scn) at each size: per game p50, p99, the worst frame and the
+# frames over 16.7 ms of the frame thread's update and draw. The raw times stay in the build.
+bench-frames: bench-build
+	@set -e; for size in $(BENCH_SIZES); do \
+	    $(HEADLESS) $(BENCH_BUILD)/app/prankbox scenario --size $$size \
+	        --frame-times $(BENCH_BUILD)/frame-times-$$size.txt bench/tour.scn >/dev/null \
+	        || { echo "bench-frames: the tour failed at $$size"; exit 1; }; \
+	    python3 bench/frame-summary.py $(BENCH_BUILD)/frame-times-$$size.txt $$size; echo; \
+	done
+
+# Start to the first frame presented and out again, against SDL2 alone doing the same.
+bench-startup: bench-build
+	@sh tools/install-deps bench
+	@$(HEADLESS) hyperfine -N --warmup 5 --runs $${RUNS:-40} \
+	    '$(BENCH_BUILD)/bench/bare_window' \
+	    '$(BENCH_BUILD)/app/prankbox run --frames 1 --prefs $(BENCH_BUILD)/bench-prefs.json'
+
 PREFIX ?= /usr/local
 install: build-run
 	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
@@ -141,10 +166,9 @@ web-deps:
 web: deps web-deps
 	@cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target sounds
-	@JOBS=$(JOBS) sh tools/web/encode-sounds.sh $(BUILD)/generated $(WEB_BUILD)/generated
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
 	    -DPRANKBOX_WEB_DEPS=$(abspath $(WEB_DEPS))/prefix \
-	    -DPRANKBOX_WEB_SOUNDS=$(abspath $(WEB_BUILD))/generated >/dev/null
+	    -DPRANKBOX_WEB_SOUNDS=$(abspath $(BUILD))/generated >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target prankbox
 	@sh tools/web/page-size.sh $(WEB_BUILD)
 

@@ -42,4 +42,12 @@ bool isRegistered(const PanelRegistry& r, int panel) {
     return false;
 }
 
+std::string openPanelName() {
+    PanelRegistry r = readPanelRegistry();
+    if (!r.manager) return {};
+    for (const auto& p : r.panels)
+        if (p.value == r.open) return p.name;
+    return std::to_string(r.open);
+}
+
 }  // namespace pb::app

@@ -28,5 +28,7 @@ struct PanelRegistry {
 // As it stands; empty when there is no single manager yet.
 PanelRegistry readPanelRegistry();
 bool isRegistered(const PanelRegistry& r, int panel);
+// The name of the panel open now; "" when there is no single manager.
+std::string openPanelName();
 
 }  // namespace pb::app

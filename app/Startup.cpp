@@ -94,12 +94,25 @@ std::unique_ptr<Node> buildStage(const std::string& nameOrFile) {
     throw LayoutErrors({fmt::format("{}: no such stage file", nameOrFile)});
 }
 
+namespace {
+// The first stage may be a file named on the command line; every later request (a stage's
+// NextScene) names a stage of the stages folder, never a file.
+bool firstStageMayBeFile = false;
+}  // namespace
+
 void installStageBuilder() {
-    Engine::get().setStageBuilder([](const std::string& name) { return buildStage(name); });
+    Engine::get().setStageBuilder([](const std::string& name) {
+        return firstStageMayBeFile ? buildStage(name) : Layout::loadStage(name);
+    });
 }
 
 bool loadFirstStage(const std::string& stage, std::ostream& err) {
+    struct FirstOnly {
+        FirstOnly() { firstStageMayBeFile = true; }
+        ~FirstOnly() { firstStageMayBeFile = false; }
+    };
     try {
+        FirstOnly first;
         Engine::get().loadStageNow(stage);
         return true;
     } catch (const LayoutErrors& e) {

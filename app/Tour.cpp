@@ -12,6 +12,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Platform.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Reflect.h"
 #include "platform/layout/Layout.h"
@@ -28,7 +29,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
     if (x == std::string::npos) return false;
     auto a = scn::parseInt(s.substr(0, x));
     auto b = scn::parseInt(s.substr(x + 1));
-    if (!a || !b || *a <= 0 || *b <= 0 || *a > 16384 || *b > 16384) return false;
+    if (!a || !b || *a <= 0 || *b <= 0 || *a > kMaxScreenSide || *b > kMaxScreenSide) return false;
     w = *a;
     h = *b;
     return true;
@@ -63,8 +64,6 @@ int runTour(const TourOptions& o) {
         Prefs::get().openInMemory();
     else
         Prefs::get().open(o.prefsPath);
-    // The tour's output is where its pictures went; the system's log would drown it.
-    Log::setEcho(false);
     Engine& engine = Engine::get();
     engine.setScreenSize({float(o.width), float(o.height)});
     if (!loadFirstStage(o.stage, std::cerr)) return 1;
@@ -118,6 +117,12 @@ int runTour(const TourOptions& o) {
         }
         std::cout << "tour: " << written << " screenshots in " << fs::absolute(o.outDir).string()
                   << "\n";
+        // Settings the tour changed that never reached the store are a failed run, not a quiet one.
+        if (!Prefs::get().flush()) {
+            std::cerr << "tour: the preference store " << Prefs::get().path()
+                      << " could not be written\n";
+            return 1;
+        }
         return written == k ? 0 : 1;
     } catch (const LayoutErrors& e) {
         for (const auto& line : e.lines) std::cerr << line << "\n";
@@ -134,7 +139,10 @@ int runShot(const ShotOptions& o) {
                                      scn::quote(o.stage), o.frames);
     for (const auto& c : o.calls) script += fmt::format("call {}\nframe {}\n", c, o.frames);
     script += fmt::format("screenshot {}\n", scn::quote(fs::absolute(o.out).string()));
-    scn::Runner runner;
+    // Its log reaches standard error as in every mode: warnings and errors, everything with -v.
+    scn::Options options;
+    options.echoLog = true;
+    scn::Runner runner(options);
     scn::FileReport r = runner.runText(script, "shot", fs::current_path().string());
     scn::printReport(r, std::cerr);
     if (r.passed()) std::cout << "shot: wrote " << fs::absolute(o.out).string() << "\n";

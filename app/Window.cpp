@@ -129,6 +129,7 @@ class WindowLoop {
     // waitInBackground: block on events while in the background (the browser cannot block).
     bool frame(bool waitInBackground) {
         Input& in = engine_.input;
+        bool quitNow = false;
         SDL_Event ev;
         bool closed = false;
         // In the background nothing is drawn and nothing runs: wait for the next event.
@@ -219,7 +220,8 @@ class WindowLoop {
             return false;
         }
         in.endFrame();
-        renderer_.draw(engine_.stage());
+        const bool drawn = renderer_.draw(engine_.stage());
+        if (drawn && o_.frames > 0 && ++framesDrawn_ >= o_.frames) quitNow = true;
         if (firstFrame_) {
             firstFrame_ = false;
             auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -227,7 +229,7 @@ class WindowLoop {
                           .count();
             fmt::print(stderr, "prankbox: first frame on screen {} ms after start\n", ms);
         }
-        return !Platform::quitRequested();
+        return !quitNow && !Platform::quitRequested();
     }
 
     // Closing with tweens, routines and sounds running: the stage goes while the window and the
@@ -255,6 +257,7 @@ class WindowLoop {
     bool fingerHeld_ = false;
     SDL_FingerID finger_ = 0;
     bool firstFrame_ = true;
+    int framesDrawn_ = 0;
     std::chrono::steady_clock::time_point previous_;
 };
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/FrontEnd.h"
+#include "app/PanelRegistry.h"
 #include "app/Startup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
 
     struct {
         bool headless = false;
+        int frames = 0;
         std::string prefs, stage = "main", size = "540x960", out = "prankbox-tour";
     } run;
     auto addRunOptions = [&](CLI::App* a) {
@@ -50,6 +52,10 @@ int main(int argc, char** argv) {
         a->add_option("--size", run.size, "Window size in pixels, WxH")->capture_default_str();
         a->add_option("--out", run.out, "Where the headless tour writes its pictures")
             ->capture_default_str();
+        a->add_option("--frames", run.frames,
+                      "Quit after this many frames drawn and presented (a window even with the "
+                      "dummy video driver), for timing start-up")
+            ->check(CLI::Range(1, 100000000));
     };
     addRunOptions(&app);
     CLI::App* runCmd = app.add_subcommand("run", "Play in a window (the default)");
@@ -67,6 +73,12 @@ int main(int argc, char** argv) {
                      "Stage a run starts from when no start line names one")
         ->capture_default_str();
     scenarioCmd->add_flag("--log", scenario.echoLog, "Also write the system's log to stderr");
+    scenarioCmd->add_option("--frame-times", scenario.frameTimes,
+                            "Draw every frame as the window does and write \"INDEX MILLISECONDS "
+                            "PANEL\" per frame to this file");
+    std::string scenarioSize;
+    scenarioCmd->add_option("--size", scenarioSize,
+                            "Screen of files without a screen line, WxH (default 1080x1920)");
 
     pb::app::ShotOptions shot;
     std::string shotSize = "1080x1920";
@@ -97,7 +109,9 @@ int main(int argc, char** argv) {
         std::cerr << "prankbox: " << e.what() << " (prankbox --help lists the options)\n";
         return 2;
     }
-    pb::Log::setEchoLevel(verbose ? pb::LogLevel::Log : pb::LogLevel::Warning);
+    // A scenario run's --log is the whole log too.
+    const bool wholeLog = verbose || (scenarioCmd->parsed() && scenario.echoLog);
+    pb::Log::setEchoLevel(wholeLog ? pb::LogLevel::Log : pb::LogLevel::Warning);
     // Every mode ends the same way, in one order, while everything it used is still there.
     auto finish = [](int status) {
         pb::Engine::get().shutdown();
@@ -105,8 +119,21 @@ int main(int argc, char** argv) {
     };
 
     if (scenarioCmd->parsed()) {
+        if (!scenarioSize.empty()) {
+            int w = 0, h = 0;
+            if (!pb::app::parseSize(scenarioSize, w, h)) {
+                std::cerr << "prankbox scenario: --size wants WxH, not " << scenarioSize << "\n";
+                return 2;
+            }
+            scenario.screen = {float(w), float(h)};
+        }
+        scenario.openPanel = pb::app::openPanelName;
         pb::app::initRuntime(true);
         pb::scn::Runner runner(scenario);
+        if (!scenario.frameTimes.empty() && !runner.timingFrames()) {
+            std::cerr << "prankbox scenario: cannot write " << scenario.frameTimes << "\n";
+            return finish(2);
+        }
         return finish(pb::scn::runFiles(runner, files, std::cout));
     }
 
@@ -133,15 +160,20 @@ int main(int argc, char** argv) {
     window.stage = run.stage;
     window.prefsPath = run.prefs;
     window.processStart = kProcessStart;
+    window.frames = run.frames;
 
     pb::app::TourOptions headless;
     headless.outDir = run.out;
     headless.stage = run.stage;
     headless.prefsPath = run.prefs;
     if (run.headless) return finish(pb::app::runTour(headless));
-    if (haveDisplay()) {
+    if (run.frames > 0 || haveDisplay()) {
         int status = pb::app::runWindow(window);
         if (status != pb::app::kNoWindow) return finish(status);
+        if (run.frames > 0) {
+            std::cerr << "prankbox: --frames: no window could be opened\n";
+            return finish(1);
+        }
     }
     std::cerr << "prankbox: no display; playing the headless tour instead\n";
     setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -4,7 +4,7 @@
 set(PRANKBOX_WEB_DEPS ${CMAKE_SOURCE_DIR}/build-web-deps/prefix CACHE PATH
     "Where tools/web/build-deps.sh installed the web libraries")
 set(PRANKBOX_WEB_SOUNDS ${CMAKE_BINARY_DIR}/generated CACHE PATH
-    "The generated sounds as tools/web/encode-sounds.sh leaves them")
+    "The desktop build's generated sounds (Ogg Vorbis): its `sounds` target makes them")
 set(PRANKBOX_WEB_HEADERS /usr/include CACHE PATH "Where Debian's header-only libraries are")
 
 foreach(lib SDL2 SDL2_image SDL2_ttf harfbuzz freetype)

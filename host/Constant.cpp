@@ -75,7 +75,12 @@ std::optional<pb::Value> Constant::askHost(const std::string& method, Kind kind)
     return v;
 }
 
-void Constant::androidJni(const std::string& method) { callHost(method, {}); }
+// Reachable by name from layouts and the scenario driver, so it takes the same guard as every
+// other operation: in test mode the host is never called.
+void Constant::androidJni(const std::string& method) {
+    if (!hostReachable()) return;
+    callHost(method, {});
+}
 
 void Constant::changeState(int num) {
     pb::Log::log("changeState" + std::to_string(num));

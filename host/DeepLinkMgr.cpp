@@ -56,9 +56,10 @@ void DeepLinkMgr::ShowPanel() {
         pb::Log::warning("当前方向的奖励面板未赋值");
         return;
     }
-    // The panel sits on its own layer under this node, hidden while no prompt is up.
-    for (pb::Node* n = currentPanel->parent(); n && n != node(); n = n->parent())
-        n->setActive(true);
+    // The panel sits on its own layer under this node, hidden while no prompt is up. A panel
+    // elsewhere is shown alone: the nodes above it are not this manager's to show.
+    if (ownLayer(currentPanel))
+        for (pb::Node* n = currentPanel->parent(); n != node(); n = n->parent()) n->setActive(true);
     currentPanel->setActive(true);
     if (auto* panel = currentPanel->getComponent<ClickRewardPanel>())
         panel->OpenPanel();
@@ -66,19 +67,28 @@ void DeepLinkMgr::ShowPanel() {
         pb::Log::warning("ClickRewardPanel 脚本未挂在面板");
 }
 
+bool DeepLinkMgr::ownLayer(const pb::Node* panel) const {
+    if (!panel || panel == node()) return false;
+    for (const pb::Node* n = panel->parent(); n; n = n->parent())
+        if (n == node()) return true;
+    return false;
+}
+
 void DeepLinkMgr::update(float /*dt*/) {
-    // Once no prompt is up the layers above the panels are hidden again, so that the stage's
-    // own canvas is the only one shown; while one is up its canvas follows the screen.
+    // Once no prompt is up the layers between this node and its panels are hidden again, so that
+    // the stage's own canvas is the only one shown; while one is up its canvas follows the
+    // screen. Nodes outside this manager's subtree are never touched.
     for (pb::Node* panel : {rewardPanelPair.rewardPanel_L, rewardPanelPair.rewardPanel_P})
-        if (panel && panel->activeSelf()) {
-            for (pb::Node* n = panel->parent(); n && n != node(); n = n->parent())
+        if (ownLayer(panel) && panel->activeSelf()) {
+            for (pb::Node* n = panel->parent(); n != node(); n = n->parent())
                 if (auto* canvas = n->getComponent<pb::Canvas>())
                     canvas->fitToScreen(pb::Engine::get().screenSize());
             return;
         }
     for (pb::Node* panel : {rewardPanelPair.rewardPanel_L, rewardPanelPair.rewardPanel_P})
-        for (pb::Node* n = panel ? panel->parent() : nullptr; n && n != node(); n = n->parent())
-            if (n->activeSelf()) n->setActive(false);
+        if (ownLayer(panel))
+            for (pb::Node* n = panel->parent(); n != node(); n = n->parent())
+                if (n->activeSelf()) n->setActive(false);
 }
 
 bool DeepLinkMgr::panelGone() const { return !currentPanel || !currentPanel->activeSelf(); }

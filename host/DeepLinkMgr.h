@@ -44,6 +44,8 @@ class DeepLinkMgr : public pb::Component {
 
   private:
     bool panelGone() const;
+    // True when the panel lies below this manager's node (not the node itself).
+    bool ownLayer(const pb::Node* panel) const;
     int loopsStarted_ = 0;
     int hostSwitch_ = 0;  // the host's last word: 1 on, -1 off, 0 none yet
 };

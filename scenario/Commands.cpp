@@ -229,7 +229,8 @@ void screenLine(Run& run, const Line& line, Cursor& c) {
     int w = integer(c.value("a width"), "a width in pixels");
     int h = integer(c.value("a height"), "a height in pixels");
     c.end();
-    if (w <= 0 || h <= 0) throw LineError{"a positive width and height", line.text};
+    if (w <= 0 || h <= 0 || w > kMaxScreenSide || h > kMaxScreenSide)
+        throw LineError{fmt::format("a width and height from 1 to {}", kMaxScreenSide), line.text};
     run.screen = {float(w), float(h)};
     Engine::get().setScreenSize(run.screen);
     // The canvases take the new size now, so that the next tap lands where it is drawn.

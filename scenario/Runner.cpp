@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -31,7 +32,11 @@ std::string joinLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 Run::Run(Runner& owner, std::string name, std::string baseDir)
-    : owner_(owner), opt_(owner.options()), name_(std::move(name)), baseDir_(std::move(baseDir)) {}
+    : screen(owner.options().screen),
+      owner_(owner),
+      opt_(owner.options()),
+      name_(std::move(name)),
+      baseDir_(std::move(baseDir)) {}
 
 FileReport Run::run(const std::string& text) {
     report_.file = name_;
@@ -126,8 +131,17 @@ void Run::frame(const Line& line) {
         e.input.endFrame();
         return;
     }
+    const auto began = std::chrono::steady_clock::now();
     try {
         e.frame(dt);
+        if (owner_.timingFrames()) {
+            Renderer& r = owner_.renderer(int(screen.x), int(screen.y));
+            r.setSkipUnchanged(true);
+            r.draw(e.stage());
+            owner_.recordFrame(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+                    .count());
+        }
     } catch (const LayoutErrors& err) {
         e.input.endFrame();
         fail(line, "the requested stage to load",
@@ -174,7 +188,12 @@ int Run::framesWithin(double s) const {
     return n;
 }
 
-Runner::Runner(Options o) : opt_(std::move(o)) {}
+Runner::Runner(Options o) : opt_(std::move(o)) {
+    if (!opt_.frameTimes.empty()) {
+        frameOut_ = std::make_unique<std::ofstream>(opt_.frameTimes, std::ios::trunc);
+        if (!*frameOut_) frameOut_.reset();
+    }
+}
 Runner::~Runner() = default;
 
 Renderer& Runner::renderer(int width, int height) {
@@ -186,6 +205,13 @@ Renderer& Runner::renderer(int width, int height) {
         rh_ = height;
     }
     return *renderer_;
+}
+
+void Runner::recordFrame(double milliseconds) {
+    std::string panel = opt_.openPanel ? opt_.openPanel() : std::string();
+    if (panel.empty()) panel = "-";
+    *frameOut_ << frameIndex_++ << ' ' << fmt::format("{:.3f}", milliseconds) << ' ' << panel
+               << '\n';
 }
 
 FileReport Runner::runText(const std::string& text, const std::string& name,

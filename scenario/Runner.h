@@ -4,6 +4,8 @@
 // language's commands are in Commands.cpp, its checks in Checks.cpp (see Run.h to add one).
 #pragma once
 
+#include <functional>
+#include <glm/vec2.hpp>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -19,6 +21,12 @@ struct Options {
     std::string shotsDir;             // where `screenshot` writes; "" = next to the scenario
     std::string firstStage = "main";  // the stage a run starts from without `start STAGE`
     bool echoLog = false;             // also write the system's log to standard error
+    glm::vec2 screen{1080, 1920};     // the screen of a file without a `screen` line
+    // When set, every frame is also drawn as the window draws it (a frame that looks like the
+    // last one is skipped) and "INDEX MILLISECONDS PANEL" is written here per frame: the time
+    // of the frame's update and draw, and the panel open then.
+    std::string frameTimes;
+    std::function<std::string()> openPanel;  // the panel's name for those lines; "-" for none
 };
 
 struct Failure {
@@ -47,11 +55,16 @@ class Runner {
     const Options& options() const { return opt_; }
     // Headless renderer of the screen size, opened on first use.
     Renderer& renderer(int width, int height);
+    // Frame times asked for (Options::frameTimes) and the file for them could be opened.
+    bool timingFrames() const { return frameOut_ != nullptr; }
+    void recordFrame(double milliseconds);
 
   private:
     Options opt_;
     std::unique_ptr<Renderer> renderer_;
     int rw_ = 0, rh_ = 0;
+    std::unique_ptr<std::ofstream> frameOut_;
+    long frameIndex_ = 0;
 };
 
 // "FILE:LINE: TEXT" then "  expected: ..." and "  seen: ..." for each failure.

@@ -49,8 +49,9 @@ void Run::resetWorld() {
     Platform::setActivity(nullptr);
     e.input = Input{};
     e.setScreenSize(screen);
+    // Stages load by name here (a stage's NextScene); a stage file is only ever the `start` line's.
     e.setStageBuilder([this](const std::string& stage) {
-        auto root = buildStage(stage);
+        auto root = Layout::loadStage(stage);
         applyHostMode(root.get());
         return root;
     });

@@ -40,6 +40,7 @@ PB_REGISTER_GAME(gun) {
                      reloadHintPanel, reloadBtn)
         .PB_FIELDS(nowGun, levelIndex, shootMode, magazineNum, autoShootOpen, thisSource,
                    energyShootClip, heavyARShootClip, MGShootClip, ARMMAShootClip)
+        .PB_SAME_LENGTH(bgBtns, bgSprites)
         .PB_OPS(ShowGun, ChooseLevel, ChooseMode, ChooseBG, OpenRotateMode, Shoot, AutoSwtich,
                 ChangeMagazine);
 

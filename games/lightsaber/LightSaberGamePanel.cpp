@@ -124,8 +124,8 @@ void LightSaberGamePanel::ShowSaber(int spriteIndex) {
     for (pb::Node* n : saberSprites) show(n, false);
     show(saberSprites[std::size_t(spriteIndex)], true);
     // The layout's default colour goes in as written: one outside 0 to 1 is reported each frame.
-    if (spriteIndex < int(lightColorsSliderValue.size()))
-        colorSlider->value = lightColorsSliderValue[std::size_t(spriteIndex)];
+    // The loader keeps the colours as long as the sabers.
+    colorSlider->value = lightColorsSliderValue[std::size_t(spriteIndex)];
 }
 
 void LightSaberGamePanel::ChooseLevel(int levelNum) {

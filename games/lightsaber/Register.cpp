@@ -27,6 +27,8 @@ PB_REGISTER_GAME(lightsaber) {
         .PB_FIELDS(saberImg)
         .PB_REQUIRED(BG_Img, saberSprites)
         .PB_FIELDS(lightColorsSliderValue, BG_Sprites, BG_BtnImg, saberEffect)
+        .PB_SAME_LENGTH(saberSprites, lightColorsSliderValue)
+        .PB_SAME_LENGTH(BG_Sprites, BG_BtnImg)
         .PB_REQUIRED(saberLight, lightColor, energy, BG_choosePanel)
         .PB_FIELDS(getEnergyPanel, touchHint, touchAnim, openSaber, haveEnergy, timeIndex,
                    colorValue, thisSource, saberOpenClip, saberOnClip, saberCloseClip)

@@ -10,5 +10,6 @@ PB_REGISTER_GAME(screen) {
 
     PB_COMPONENT(ScreenGamePanel, PrankPanel)
         .PB_FIELDS(brokenSprites, snakeAnim, brokenClip)
+        .PB_SAME_LENGTH(imgSprites, brokenSprites)
         .PB_OPS(ShowBroken);
 }

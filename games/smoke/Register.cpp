@@ -75,7 +75,8 @@ PB_REGISTER_GAME(smoke) {
         .PB_FIELDS(glow, caption, hint, idleText, drawText, breathText, pressedScale);
     PB_COMPONENT(SmokeEmberGlow)
         .PB_REQUIRED(panel)
-        .PB_FIELDS(tips, tints, restAlpha, drawAlpha, flickerRate, image);
+        .PB_FIELDS(tips, tints, restAlpha, drawAlpha, flickerRate, image)
+        .PB_SAME_LENGTH(tips, tints);
     PB_COMPONENT(SmokeMarkLook)
         .PB_REQUIRED(panel)
         .PB_FIELDS(waitColor, readyColor, readyScale, image);

@@ -24,6 +24,8 @@ constexpr int kVideoCoins = 500;
 constexpr int kExhaleCoins = 25;
 constexpr int kShapePrice = 300;
 constexpr int kRefillPrice = 250;
+// Where the mushroom starts each rise.
+const glm::vec3 kMushroomStart{70, 246, 0};
 
 // The reward mark's places beside the lung gauge and the fill each one asks for.
 constexpr struct {
@@ -182,6 +184,16 @@ void SmokeGamePanel::Init(int index) {
             shake->rewind();
         }
     lungFill->node()->setLocalPosition(glm::vec3(0.f));
+
+    // A shape still on screen when the panel was left would play again on the panel's show:
+    // none is up on a reopened panel, and the mushroom's rise ends where it began.
+    for (pb::Node* shape : {circleSmoke, circleSmoke1, circleSmoke2, loveSmoke, kissSmoke,
+                            birdSmoke, butterflySmoke, mushroomSmoke})
+        show(shape, false);
+    if (mushroomSmoke) {
+        pb::Tween::kill(mushroomSmoke);
+        mushroomSmoke->setLocalPosition(kMushroomStart);
+    }
 }
 
 void SmokeGamePanel::SmokeOn() {
@@ -251,7 +263,7 @@ pb::Routine SmokeGamePanel::StartBreath() {
             show(circleSmoke1, true);
             show(circleSmoke2, true);
         } else if (nowType == SmokeType::Mushroom) {
-            mushroomSmoke->setLocalPosition({70, 246, 0});
+            mushroomSmoke->setLocalPosition(kMushroomStart);
             pb::Tween::moveY(mushroomSmoke, 450, 1);
             show(mushroomSmoke, true);
         } else {

@@ -16,5 +16,6 @@ PB_REGISTER_GAME(sound) {
                      voiceBtn2, btn2Img, voiceBtn3, btn3Img, voiceBtn4, btn4Img, icon)
         .PB_FIELDS(sprites, titles, levelIndex, voiceIndex, clipList1, clipList2, clipList3,
                    iconAnim, nowClip)
+        .PB_SAME_LENGTH(sprites, titles, clipList1, clipList2, clipList3)
         .PB_OPS(iconDown, iconUp);
 }

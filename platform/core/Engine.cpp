@@ -30,6 +30,7 @@ void Engine::setStage(std::unique_ptr<Node> root, const std::string& stageName) 
     for (Node* n : survivors_)
         if (auto self = n->takeFromParent()) kept.push_back(std::move(self));
     if (stage_) {
+        for (auto& k : kept) forgetReferencesInto(*k, *stage_);
         stage_->deactivateSubtree();
         // Routines of kept nodes go on (a prompt loop started on one stage runs on the next);
         // every other routine ends with its stage.
@@ -54,6 +55,56 @@ void Engine::setStage(std::unique_ptr<Node> root, const std::string& stageName) 
                 std::find(survivors_.begin(), survivors_.end(), c.get()) != survivors_.end();
             if (!survivor) c->activateSubtree();
         }
+}
+
+namespace {
+
+bool within(const Node* n, const Node& top) {
+    for (; n; n = n->parent())
+        if (n == &top) return true;
+    return false;
+}
+
+// Empties every node or component reference in the value at `at` that leads into `dying`; lists
+// keep their length (the element becomes empty), records and maps are followed.
+void forgetInto(const TypeInfo& t, void* at, const Node& dying) {
+    switch (t.kind) {
+        case TypeInfo::Kind::Pointer: {
+            if (t.pointee != TypeInfo::Pointee::Node && t.pointee != TypeInfo::Pointee::Component)
+                return;
+            Object* o = t.get(at).toObject();
+            const Node* n = dynamic_cast<Node*>(o);
+            if (!n)
+                if (auto* c = dynamic_cast<Component*>(o)) n = c->node();
+            if (within(n, dying)) t.set(at, Value{});
+            return;
+        }
+        case TypeInfo::Kind::List:
+            for (std::size_t i = 0, n = t.size(at); i < n; ++i)
+                forgetInto(*t.element, t.at(at, i), dying);
+            return;
+        case TypeInfo::Kind::Map:
+            for (const Value& k : t.keys(at))
+                if (void* v = t.find(at, k)) forgetInto(*t.element, v, dying);
+            return;
+        case TypeInfo::Kind::Struct:
+            for (const auto& m : t.members) forgetInto(*m.type, m.address(at), dying);
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace
+
+void Engine::forgetReferencesInto(Node& holder, const Node& dying) {
+    holder.visit([&](Node& n) {
+        for (auto& c : n.components()) {
+            for (const ComponentType* type = c->componentType(); type; type = type->base)
+                for (const FieldInfo& f : type->fields)
+                    if (f.address) forgetInto(*f.type, f.address(c.get()), dying);
+        }
+    });
 }
 
 bool Engine::ownedBySurvivor(const RoutineTask& t) const {
@@ -103,7 +154,7 @@ void Engine::frame(float dt) {
         pendingStage_.clear();
         loadStageNow(next);
     }
-    if (Prefs::get().dirty()) Prefs::get().flush();
+    if (Prefs::get().dirty()) Prefs::get().flushIfDue();
     Audio::advance(dt);
     input.endFrame();
 }

@@ -109,6 +109,9 @@ class Engine {
     void runRoutines();
     void destroyPending();
     bool deliver(const HostMessage& m);
+    // Empties the registered node and component fields of the components in `holder`'s subtree
+    // that lead into `dying`: a survivor forgets what goes with the old stage.
+    static void forgetReferencesInto(Node& holder, const Node& dying);
     // True when the routine's component sits in a subtree kept across stage loads.
     bool ownedBySurvivor(const RoutineTask& t) const;
 

@@ -14,6 +14,10 @@ namespace pb {
 
 enum class RunningPlatform { Desktop, Android };
 
+// The largest screen or window side asked of SDL: its surfaces' byte counts are ints, so much
+// larger pictures overflow inside it.
+inline constexpr int kMaxScreenSide = 16384;
+
 // A host call that did not complete, as JNI reports it: the activity has no such method (a
 // pending NoSuchMethodError) or the method threw. The pending Java exception is already cleared.
 struct HostCallError : std::runtime_error {

@@ -3,18 +3,23 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 
 namespace pb {
@@ -39,7 +44,11 @@ void Prefs::openInMemory() {
     path_.clear();
     writePath_.clear();
     dirty_ = false;
+    changed_.clear();
+    replaceAll_ = false;
     failing_ = false;
+    failedWrites_ = 0;
+    retryAt_ = 0;
     memoryOnly_ = false;
     warned_.clear();
 }
@@ -140,8 +149,9 @@ bool readAll(int fd, std::string& out) {
 Prefs::Parsed Prefs::parse(const std::string& text) {
     Parsed r;
     Json j;
+    std::vector<HugeNumber> huge;
     try {
-        j = Json::parse(text);
+        j = parseJsonText<Json>(text, huge, false);
     } catch (const Json::exception& e) {
         r.error = e.what();
         return r;
@@ -150,8 +160,27 @@ Prefs::Parsed Prefs::parse(const std::string& text) {
         r.error = "not a JSON object";
         return r;
     }
+    // A number too large for a double is judged like any other value: a whole number is clamped,
+    // anything else gives way to its default. Inside an array or object it is just part of it.
+    std::map<std::string, std::string> hugeValues;
+    for (const HugeNumber& h : huge)
+        if (h.pointer.size() > 1 && h.pointer.find('/', 1) == std::string::npos)
+            hugeValues[h.pointer.substr(1)] = h.token;
     for (auto& [k, v] : j.items()) {
-        if (v.is_string()) {
+        auto big = v.is_null() ? hugeValues.find(detail::pointerStep(k)) : hugeValues.end();
+        if (big != hugeValues.end()) {
+            const std::string& token = big->second;
+            if (token.find_first_of(".eE") == std::string::npos) {
+                int c = token[0] == '-' ? INT_MIN : INT_MAX;
+                r.problems.push_back(fmt::format(
+                    "{} = {} is outside the integer range; clamped to {}", quoted(k), token, c));
+                r.values[k] = c;
+            } else {
+                r.problems.push_back(fmt::format(
+                    "{} holds {}, not an integer or a string; its default is used", quoted(k),
+                    token.size() > 60 ? token.substr(0, 57) + "..." : token));
+            }
+        } else if (v.is_string()) {
             r.values[k] = v.get<std::string>();
         } else if (v.is_number_unsigned()) {
             auto u = v.get<std::uint64_t>();
@@ -223,6 +252,9 @@ void Prefs::open(const std::string& path) {
     std::error_code ec;
     fs::copy_file(file, copy, ec);
     if (ec) {
+        // A full disk leaves the copy begun and empty: it is no copy, take it away.
+        std::error_code ignored;
+        fs::remove(copy, ignored);
         memoryOnly_ = true;
         Log::error(
             fmt::format("preference store {}: could not keep a copy of the original as {} "
@@ -233,6 +265,7 @@ void Prefs::open(const std::string& path) {
     Log::warning(
         fmt::format("preference store {}: the original file is kept as {}", shown, copy.string()));
     dirty_ = true;
+    replaceAll_ = true;
 }
 
 int Prefs::getInt(const std::string& key, int def) const {
@@ -258,12 +291,14 @@ std::string Prefs::getString(const std::string& key, const std::string& def) con
 void Prefs::setInt(const std::string& key, int v) {
     values_[key] = v;
     warned_.erase(key);
+    changed_.insert(key);
     dirty_ = true;
 }
 
 void Prefs::setString(const std::string& key, const std::string& v) {
     values_[key] = v;
     warned_.erase(key);
+    changed_.insert(key);
     dirty_ = true;
 }
 
@@ -272,7 +307,64 @@ bool Prefs::hasKey(const std::string& key) const { return values_.count(key) != 
 void Prefs::deleteAll() {
     values_.clear();
     warned_.clear();
+    changed_.clear();
+    replaceAll_ = true;
     dirty_ = true;
+}
+
+namespace {
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Holds an advisory lock on the store's folder while a write reads and replaces the file, so two
+// instances take turns. The folder, not the file: the file is replaced by every write.
+class FolderLock {
+  public:
+    explicit FolderLock(const std::string& dir) {
+#ifndef __EMSCRIPTEN__
+        fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+#else
+        (void)dir;
+#endif
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+// The store's values as another instance may have left them; nothing when there is no readable
+// store (a write then puts this instance's values in its place whole).
+std::optional<std::map<std::string, Prefs::Stored>> valuesOnDisk(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    bool ok = readAll(fd, text);
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    Prefs::Parsed p = Prefs::parse(text);
+    if (!p.error.empty()) return std::nullopt;
+    return std::move(p.values);
+}
+
+}  // namespace
+
+bool Prefs::flushIfDue() {
+    if (!dirty_) return true;
+    if (failing_ && (clock_ ? clock_() : steadySeconds()) < retryAt_) return false;
+    return flush();
 }
 
 bool Prefs::flush() {
@@ -281,15 +373,29 @@ bool Prefs::flush() {
         dirty_ = false;
         return true;
     }
+    fs::path target(writePath_);
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    FolderLock lock(target.has_parent_path() ? target.parent_path().string() : ".");
+
+    // This instance's changes over the store as it is now.
+    std::map<std::string, Stored> merged;
+    auto onDisk = replaceAll_ ? std::nullopt : valuesOnDisk(writePath_);
+    if (!onDisk) {
+        merged = values_;
+    } else {
+        merged = std::move(*onDisk);
+        for (const std::string& key : changed_) {
+            auto it = values_.find(key);
+            if (it != values_.end()) merged[key] = it->second;
+        }
+    }
     Json j = Json::object();
-    for (auto& kv : values_) std::visit([&](auto& x) { j[kv.first] = x; }, kv.second);
+    for (auto& kv : merged) std::visit([&](auto& x) { j[kv.first] = x; }, kv.second);
     std::string text = j.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
 
     // A unique temporary file beside the store (the same file system, so the rename is atomic;
     // a name of its own, so two instances never write into each other's file).
-    fs::path target(writePath_);
-    std::error_code ec;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     std::string tmp = writePath_ + ".tmp-XXXXXX";
     std::string failed;
     int err = 0;
@@ -324,8 +430,11 @@ bool Prefs::flush() {
             Log::error(fmt::format("could not write the preference store {}: {} failed: {}", path_,
                                    failed, std::strerror(err)));
         failing_ = true;
+        ++failedWrites_;
+        retryAt_ = (clock_ ? clock_() : steadySeconds()) +
+                   std::min(60.0, std::ldexp(1.0, std::min(failedWrites_ - 1, 6)));
         if (fd >= 0) ::unlink(tmp.c_str());
-        return false;  // stays dirty: the next frame tries again
+        return false;  // stays dirty: a later frame tries again
     }
     // Make the rename itself durable.
     std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
@@ -334,8 +443,13 @@ bool Prefs::flush() {
         ::fsync(dfd);
         ::close(dfd);
     }
+    if (failing_) Log::log(fmt::format("the preference store {} is written again", path_));
+    values_ = std::move(merged);
+    changed_.clear();
+    replaceAll_ = false;
     dirty_ = false;
     failing_ = false;
+    failedWrites_ = 0;
     return true;
 }
 

@@ -36,7 +36,18 @@ class Prefs {
 
     bool dirty() const { return dirty_; }
     // Writes the file if something changed; false (and an error in the log) when it failed.
+    // Another instance may have written the file since this one read it: under a lock on the
+    // folder the file is read again and only the keys this instance changed are written over it.
     bool flush();
+    // The frame loop's write: as flush(), but after a failed write the next try waits, 1 s and
+    // then twice as long each time up to a minute, so a full disk is not hammered every frame.
+    bool flushIfDue();
+    // The last write failed (reported once in the log; still pending).
+    bool failing() const { return failing_; }
+    int failedWrites() const { return failedWrites_; }  // in a row, since the last success
+    // Seconds on a steady clock, for the back-off (tests set their own).
+    using Clock = double (*)();
+    void setClock(Clock c) { clock_ = c; }
 
     const std::map<std::string, Stored>& values() const { return values_; }
     static std::string defaultPath();  // the user's data folder
@@ -56,8 +67,15 @@ class Prefs {
     std::string path_;       // as given
     std::string writePath_;  // the file itself, symbolic links followed
     bool dirty_ = false;
-    bool failing_ = false;     // the last write failed: reported once, retried every frame
-    bool memoryOnly_ = false;  // unreadable file: never written
+    // What this instance changed since its last write: those keys are written over the file as
+    // it is then; `replaceAll_` (emptied, or repaired at open) writes these values whole.
+    std::set<std::string> changed_;
+    bool replaceAll_ = false;
+    bool failing_ = false;  // the last write failed: reported once, retried after a pause
+    int failedWrites_ = 0;
+    double retryAt_ = 0;
+    Clock clock_ = nullptr;
+    bool memoryOnly_ = false;               // unreadable file: never written
     mutable std::set<std::string> warned_;  // keys read as the wrong kind, reported once
 };
 

@@ -164,6 +164,9 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    // Lists the code indexes together (sprites[i] with titles[i]): the layout must give each
+    // group's lists one length, so that no index valid for one runs past another.
+    std::vector<std::vector<std::string>> sameLength;
 
     bool isA(const ComponentType& other) const;
     const FieldInfo* field(std::string_view n) const;  // searches the bases too
@@ -521,6 +524,12 @@ class TypeBuilder {
         return *this;
     }
 
+    // Lists of this class that the code indexes together (see ComponentType::sameLength).
+    TypeBuilder& sameLength(std::vector<std::string> lists) {
+        t_->sameLength.push_back(std::move(lists));
+        return *this;
+    }
+
     // A computed property: getter and (optional) setter on the component.
     template <class T>
     TypeBuilder& property(const char* name, std::function<T(C&)> get,
@@ -648,6 +657,7 @@ TypeBuilder<C> registerComponent(const char* name) {
 #define PB_FIELD_ONE_(m) pbBuilder_.field(#m, &PbSelf_::m);
 #define PB_REQUIRED_ONE_(m) pbBuilder_.field(#m, &PbSelf_::m).required();
 #define PB_OP_ONE_(m) pbBuilder_.op(#m, &PbSelf_::m);
+#define PB_LIST_NAME_ONE_(m) (static_cast<void>(&PbSelf_::m), #m),
 #define PB_MEMBER_ONE_(m) pbBuilder_.member(#m, &PbSelf_::m);
 
 // A component class under its own name, with its registered base (pb::Component when none).
@@ -656,6 +666,9 @@ TypeBuilder<C> registerComponent(const char* name) {
 #define PB_FIELDS(...) PB_WITH_(PB_FOR_EACH(PB_FIELD_ONE_, __VA_ARGS__))
 // Fields the code uses without a check: a layout that leaves one empty does not load.
 #define PB_REQUIRED(...) PB_WITH_(PB_FOR_EACH(PB_REQUIRED_ONE_, __VA_ARGS__))
+// Lists indexed together: a layout that gives them different lengths does not load.
+#define PB_SAME_LENGTH(...) \
+    PB_WITH_(pbBuilder_.sameLength({PB_FOR_EACH(PB_LIST_NAME_ONE_, __VA_ARGS__)});)
 // Operations, each the only one of its name.
 #define PB_OPS(...) PB_WITH_(PB_FOR_EACH(PB_OP_ONE_, __VA_ARGS__))
 // One of several operations of one name, chosen by its signature: PB_OVERLOAD(Init, void(int)).

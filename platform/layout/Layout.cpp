@@ -24,6 +24,7 @@
 #include <unordered_set>
 
 #include "platform/core/Component.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Reflect.h"
 #include "platform/render/Asset.h"
 
@@ -236,6 +237,7 @@ class Loader {
                 resolve();
                 for (auto& set : deferred_) set();
                 checkRequired();
+                checkLengths();
             }
         }
         if (!errors_.empty()) throw LayoutErrors(std::move(errors_));
@@ -270,7 +272,15 @@ class Loader {
 
     std::optional<Json> parse(const std::string& text, const std::string& file) {
         try {
-            return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+            std::vector<HugeNumber> huge;
+            Json j = parseJsonText<Json>(text, huge, /*ignoreComments=*/true);
+            for (const HugeNumber& h : huge) {
+                std::string line = fmt::format("{}: {}: {} is outside the range of numbers", file,
+                                               h.pointer, h.token);
+                if (seen_.insert(line).second) errors_.push_back(std::move(line));
+            }
+            if (!huge.empty()) return std::nullopt;
+            return j;
         } catch (const Json::parse_error& e) {
             std::string what = e.what();
             const std::string lead = "parse error at ";
@@ -1133,6 +1143,32 @@ class Loader {
                 }
     }
 
+    // Lists indexed together with different lengths: reported at the first list that differs
+    // from the group's first, since an index valid for one would run past the other.
+    void checkLengths() {
+        for (const BuiltComponent& b : built_)
+            for (const ComponentType* t = b.type; t; t = t->base)
+                for (const auto& group : t->sameLength) {
+                    const FieldInfo* first = b.type->field(group.front());
+                    if (!first) continue;
+                    std::size_t n = first->on(b.component).count();
+                    for (std::size_t k = 1; k < group.size(); ++k) {
+                        const FieldInfo* f = b.type->field(group[k]);
+                        if (!f) continue;
+                        std::size_t m = f->on(b.component).count();
+                        if (m == n) continue;
+                        bool written = std::find(b.written.begin(), b.written.end(), f->name) !=
+                                       b.written.end();
+                        std::string fp = at(b.ptr, f->name);
+                        if (reportedWithin(locate(b.doc, fp))) continue;
+                        fail(b.doc, written ? fp : b.ptr,
+                             fmt::format("{}.{} has {} entries but {} has {}: they are indexed "
+                                         "together",
+                                         b.type->name, f->name, m, first->name, n));
+                    }
+                }
+    }
+
     bool reportedWithin(const std::string& place) const {
         for (const std::string& p : failedAt_)
             if (p == place || (p.size() > place.size() && p.compare(0, place.size(), place) == 0 &&
@@ -1284,7 +1320,18 @@ std::unique_ptr<Node> loadPath(const fs::path& file, const std::string& shown) {
 LayoutErrors::LayoutErrors(std::vector<std::string> l)
     : std::runtime_error(joinLines(l)), lines(std::move(l)) {}
 
+bool Layout::isStageName(const std::string& s) {
+    // A name, not a path: nothing that could leave the stages folder or name another file.
+    return !s.empty() && s != "." && s != ".." && s.find_first_of("/\\:") == std::string::npos &&
+           s.find('\0') == std::string::npos && !s.ends_with(".json");
+}
+
 std::unique_ptr<Node> Layout::loadStage(const std::string& stageName) {
+    if (!isStageName(stageName))
+        throw LayoutErrors(
+            {fmt::format("\"{}\" is not a stage name (a stage of the stages "
+                         "folder, named without a path or \".json\")",
+                         stageName)});
     std::string rel = "stages/" + stageName + ".json";
     return loadPath(fs::path(Resources::layoutDir()) / rel, rel);
 }

@@ -18,8 +18,10 @@ struct LayoutErrors : std::runtime_error {
 
 class Layout {
   public:
-    // layout/stages/NAME.json. Throws LayoutErrors with every problem found.
+    // layout/stages/NAME.json. Throws LayoutErrors with every problem found, or when the name
+    // is a path rather than the name of a stage of that folder.
     static std::unique_ptr<Node> loadStage(const std::string& stageName);
+    static bool isStageName(const std::string& s);
     // Any stage file by path (tests, fixtures).
     static std::unique_ptr<Node> loadFile(const std::string& file);
     // A stage given as JSON text; `fileName` is used in messages and to resolve prefabs relative

@@ -413,10 +413,19 @@ struct DrawState {
     // A picture with thickness: its copies along its own z, far to near, the faces in the
     // picture's own colour and the inner layers darkened; half way through, an edge strip (the
     // picture squeezed to the thickness and turned a quarter about y), which is what shows when
-    // the model is seen edge-on.
+    // the model is seen edge-on. Seen face-on (its z axis spans less than half a pixel on
+    // screen) every copy lands on the near face's pixels, so an opaque-tinted model draws that
+    // face alone: the copies would only darken its anti-aliased rim.
     void drawSolid(const Image& img, const Node& n, const glm::mat4& world, float view) {
         const int layers = std::max(img.layers, 2);
         const bool frontFacesViewer = world[2].z >= 0;
+        const float zSpan = img.thickness * view * std::hypot(world[2].x, world[2].y);
+        if (zSpan < 0.5f && img.color.a >= 1.f) {
+            const float dz = (frontFacesViewer ? 0.5f : -0.5f) * img.thickness;
+            drawImage(img, n,
+                      makeAffine(glm::translate(world, glm::vec3(0.f, 0.f, dz)), view, height));
+            return;
+        }
         for (int i = 0; i < layers; ++i) {
             if (i == layers / 2) drawEdge(img, n, world, view);
             const int k = frontFacesViewer ? i : layers - 1 - i;

@@ -99,22 +99,22 @@ TEST(AudioClipFile, UnreadableFilesGiveNoClip) {
 TEST(AudioClipFile, SynthesisedClipsAreSound) {
     const std::filesystem::path recipes = std::filesystem::path(PRANKBOX_LAYOUT_DIR) / "sounds";
     const std::filesystem::path clips = std::filesystem::path(PRANKBOX_GENERATED_DIR) / "sounds";
-    if (!std::filesystem::exists(clips / "click.wav")) GTEST_SKIP() << "sounds not built";
+    if (!std::filesystem::exists(clips / "click.ogg")) GTEST_SKIP() << "sounds not built";
     const struct {
         const char* name;
         float length;
     } expected[] = {{"click", 0.06f}, {"bombclick", 0.1f}};
     for (auto e : expected) {
         SCOPED_TRACE(e.name);
-        auto pcm = decodeAudioFile((clips / (std::string(e.name) + ".wav")).string());
+        auto pcm = decodeAudioFile((clips / (std::string(e.name) + ".ogg")).string());
         ASSERT_TRUE(pcm);
         EXPECT_NEAR(double(pcm->frames) / 44100, e.length, 0.001);
     }
     for (const auto& entry : std::filesystem::directory_iterator(recipes)) {
         if (entry.path().extension() != ".json") continue;
-        const auto wav = clips / (entry.path().stem().string() + ".wav");
-        SCOPED_TRACE(wav.string());
-        auto pcm = decodeAudioFile(wav.string());
+        const auto ogg = clips / (entry.path().stem().string() + ".ogg");
+        SCOPED_TRACE(ogg.string());
+        auto pcm = decodeAudioFile(ogg.string());
         ASSERT_TRUE(pcm);
         EXPECT_EQ(pcm->channels, 1);
         EXPECT_EQ(pcm->sampleRate, 44100);

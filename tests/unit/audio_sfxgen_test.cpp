@@ -1,11 +1,13 @@
 // The sound synthesiser: recipe errors name their place, timing of layers, repeats, bursts and
 // loops, level control, and the WAV it writes.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numeric>
 
 #include "platform/audio/AudioDecode.h"
@@ -245,4 +247,109 @@ TEST(Sfxgen, EveryLayoutClipSoundsAsItShould) {
         }
     }
     EXPECT_GT(checked, 10);
+}
+
+namespace {
+
+// Every layout recipe rendered once, by name.
+struct LayoutClip {
+    json recipe;
+    std::vector<float> samples;
+};
+const std::map<std::string, LayoutClip>& layoutClips() {
+    static const auto clips = [] {
+        std::map<std::string, LayoutClip> m;
+        namespace fs = std::filesystem;
+        for (const auto& e : fs::directory_iterator(fs::path(PRANKBOX_LAYOUT_DIR) / "sounds")) {
+            if (e.path().extension() != ".json") continue;
+            std::ifstream in(e.path());
+            LayoutClip c{json::parse(in), {}};
+            c.samples = sfx::render(c.recipe).samples;
+            m.emplace(e.path().stem().string(), std::move(c));
+        }
+        return m;
+    }();
+    return clips;
+}
+
+// What a phone's small speaker leaves of a sound: a second-order high-pass at 300 Hz.
+std::vector<float> throughPhoneSpeaker(const std::vector<float>& in) {
+    const double w = 2 * M_PI * 300.0 / kRate, alpha = std::sin(w) / (2 * M_SQRT1_2);
+    const double a0 = 1 + alpha, a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha) / a0;
+    const double b0 = (1 + std::cos(w)) / 2 / a0, b1 = -(1 + std::cos(w)) / a0, b2 = b0;
+    std::vector<float> out(in.size());
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const double y = b0 * in[i] + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = in[i], y2 = y1, y1 = y;
+        out[i] = float(y);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Sounds are heard side by side: every action (shots, cracks, blasts, prank sounds) sits in one
+// 6 dB window by its loudest 400 ms, clicks and the loops under play below it; the voices of one
+// prank sound match, and a gun's reload is never louder than its shot.
+TEST(Sfxgen, LayoutClipsKeepTheirRolesLoudness) {
+    const struct {
+        sfx::Role role;
+        double lo, hi;
+    } windows[] = {
+        {sfx::Role::Action, -15, -9}, {sfx::Role::Click, -30, -18}, {sfx::Role::Bed, -26, -16}};
+    std::map<std::string, std::pair<double, double>> voiceRange;  // per sound: min, max
+    for (const auto& [name, clip] : layoutClips()) {
+        SCOPED_TRACE(name);
+        const double db = sfx::loudestDb(clip.samples);
+        for (const auto& w : windows)
+            if (w.role == sfx::roleOf(clip.recipe)) {
+                EXPECT_GE(db, w.lo);
+                EXPECT_LE(db, w.hi);
+            }
+        if (name.starts_with("voice_")) {
+            auto [it, fresh] = voiceRange.try_emplace(name.substr(0, name.rfind('_')), db, db);
+            it->second = {std::min(it->second.first, db), std::max(it->second.second, db)};
+        }
+    }
+    for (const auto& [sound, range] : voiceRange)
+        EXPECT_LE(range.second - range.first, 2.0) << sound << ": its voices differ";
+    for (const char* gun : {"energy", "heavyar", "mg", "mma"}) {
+        const auto& clips = layoutClips();
+        EXPECT_LE(sfx::loudestDb(clips.at(fmt::format("gun_{}_reload", gun)).samples),
+                  sfx::loudestDb(clips.at(fmt::format("gun_{}_shot", gun)).samples))
+            << gun;
+    }
+}
+
+// A low buzz vanishes on a phone's speaker: the clipper and the saber's hum carry harmonics
+// enough to lose at most 6 dB through it.
+TEST(Sfxgen, LowLoopsCarryThroughAPhoneSpeaker) {
+    for (const char* name : {"hair_clipper", "saber_hum"}) {
+        SCOPED_TRACE(name);
+        const auto& s = layoutClips().at(name).samples;
+        EXPECT_LE(sfx::loudestDb(s) - sfx::loudestDb(throughPhoneSpeaker(s)), 6.0);
+    }
+}
+
+// The sound prank loops a voice by playing its clip again: a clip with silence at either end
+// would leave a gap at every pass.
+TEST(Sfxgen, VoiceClipsEndWhereTheirSoundEnds) {
+    for (const auto& [name, clip] : layoutClips()) {
+        if (!name.starts_with("voice_")) continue;
+        SCOPED_TRACE(name);
+        const auto& s = clip.samples;
+        const double floor = std::pow(10.0, (sfx::loudestDb(s) - 30) / 20);  // RMS, 30 dB down
+        const std::size_t window = std::size_t(at(0.01));
+        auto quiet = [&](std::size_t from) {
+            double sum = 0;
+            for (std::size_t i = from; i < from + window; ++i) sum += double(s[i]) * s[i];
+            return std::sqrt(sum / double(window)) < floor;
+        };
+        std::size_t lead = 0, tail = 0;
+        while ((lead + 1) * window <= s.size() && quiet(lead * window)) ++lead;
+        while ((tail + 1) * window <= s.size() && quiet(s.size() - (tail + 1) * window)) ++tail;
+        EXPECT_LE(double(lead * window) / kRate, 0.05) << "silent start";
+        EXPECT_LE(double(tail * window) / kRate, 0.1) << "silent or fading tail";
+    }
 }

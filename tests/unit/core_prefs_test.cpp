@@ -2,14 +2,17 @@
 // aside, bad values replaced one by one, unreadable files left alone, and the store's edges
 // (links, directories, two writers).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 
@@ -178,6 +181,9 @@ TEST_F(PrefsFile, AnUnreadableFileIsNeverOverwritten) {
     }
 }
 
+// A whole number with more digits than a double can hold.
+const std::string kHugeInteger(320, '9'), kHugeNegative = "-" + kHugeInteger;
+
 // Each value is judged on its own: a bad one gives way to its default with a warning naming key
 // and value, out-of-range integers are clamped (never wrapped), and the original file is kept.
 TEST_F(PrefsFile, BadValuesAreReplacedOneByOneAndTheOriginalIsKept) {
@@ -199,6 +205,12 @@ TEST_F(PrefsFile, BadValuesAreReplacedOneByOneAndTheOriginalIsKept) {
         {"18446744073709551615", true, 2147483647, "18446744073709551615"},
         {"-2147483649", true, -2147483648, "-2147483649"},
         {"-99999999999", true, -2147483648, "-99999999999"},
+        // numbers beyond a double: the value alone gives way, as any other bad value does
+        {"1e400", false, 0, "1e400"},
+        {"-1.5e999", false, 0, "-1.5e999"},
+        {"[1e400]", false, 0, "an array"},
+        {kHugeInteger.c_str(), true, 2147483647, "99999999999999999999"},
+        {kHugeNegative.c_str(), true, -2147483648, "-99999999999999999999"},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir);
@@ -290,7 +302,120 @@ TEST_F(PrefsFile, TwoInstancesOnOneStoreBothWrite) {
     Prefs c;
     c.open(file());
     EXPECT_TRUE(c.hasKey("a") || c.hasKey("b"));
+    EXPECT_EQ(c.getInt("a", -1), 149) << "the writes take turns: neither undoes the other's";
+    EXPECT_EQ(c.getInt("b", -1), 149);
     EXPECT_EQ(filesIn(), 1);
+}
+
+// Two windows on one store: each write keeps what the other changed since this one read it.
+TEST_F(PrefsFile, AWriteKeepsWhatAnotherInstanceChanged) {
+    write("{\"voiceSwtich\": 1, \"shakeSwitch\": 1, \"coinNum\": 7}");
+    Prefs a, b;
+    a.open(file());
+    b.open(file());
+    a.setInt("voiceSwtich", 0);
+    ASSERT_TRUE(a.flush());
+    b.setInt("shakeSwitch", 0);
+    ASSERT_TRUE(b.flush());
+    Prefs c;
+    c.open(file());
+    EXPECT_EQ(c.getInt("voiceSwtich"), 0);
+    EXPECT_EQ(c.getInt("shakeSwitch"), 0);
+    EXPECT_EQ(c.getInt("coinNum"), 7);
+    EXPECT_EQ(b.getInt("voiceSwtich"), 0) << "the writer now holds the store as written";
+
+    // Emptying the store (the Delete key) empties it for everyone; a later write adds its own.
+    a.deleteAll();
+    ASSERT_TRUE(a.flush());
+    b.setString("lang", "en");
+    ASSERT_TRUE(b.flush());
+    c.open(file());
+    EXPECT_EQ(c.values().size(), 1u);
+    EXPECT_EQ(c.getString("lang"), "en");
+}
+
+namespace {
+double gNow = 0;
+double fakeClock() { return gNow; }
+}  // namespace
+
+// The frame loop's write on a store that cannot be written: said once, tried again after a
+// pause that grows, and written as soon as the store can take it again.
+TEST_F(PrefsFile, AFailingStoreBacksOff) {
+    write("not a folder");
+    const fs::path store = dir / "prefs.json" / "prefs.json";
+    Prefs p;
+    gNow = 100;
+    p.setClock(&fakeClock);
+    p.open(store.string());
+    p.setInt("a", 1);
+    for (int i = 0; i < 300; ++i) EXPECT_FALSE(p.flushIfDue());
+    EXPECT_EQ(p.failedWrites(), 1) << "not every frame";
+    struct Step {
+        double at;
+        int tries;
+    };
+    for (Step s : {Step{100.9, 1}, Step{101.0, 2}, Step{102.9, 2}, Step{103.0, 3}, Step{106.9, 3},
+                   Step{107.0, 4}}) {
+        gNow = s.at;
+        EXPECT_FALSE(p.flushIfDue());
+        EXPECT_EQ(p.failedWrites(), s.tries) << "at " << s.at;
+    }
+    EXPECT_FALSE(p.flush()) << "an explicit write (background, exit) tries at once";
+    EXPECT_EQ(p.failedWrites(), 5);
+    int errors = 0;
+    for (const LogEntry& e : Log::entries()) errors += e.level == LogLevel::Error;
+    EXPECT_EQ(errors, 1);
+
+    fs::remove(dir / "prefs.json");
+    gNow = 1000;
+    EXPECT_TRUE(p.flushIfDue());
+    EXPECT_FALSE(p.failing());
+    EXPECT_TRUE(logHas(LogLevel::Log, {"written again"}));
+    Prefs again;
+    again.open(store.string());
+    EXPECT_EQ(again.getInt("a"), 1);
+}
+
+// The same through the frame loop, which writes at the end of any frame that changed the store.
+TEST_F(PrefsFile, TheFrameLoopDoesNotRetryEveryFrame) {
+    write("not a folder");
+    Prefs& p = Prefs::get();
+    gNow = 0;
+    p.setClock(&fakeClock);
+    p.open((dir / "prefs.json" / "prefs.json").string());
+    p.setInt("a", 1);
+    Engine::get().reset();
+    for (int i = 0; i < 300; ++i) Engine::get().frame(1 / 60.f);
+    EXPECT_EQ(p.failedWrites(), 1);
+    gNow = 1;
+    Engine::get().frame(1 / 60.f);
+    EXPECT_EQ(p.failedWrites(), 2);
+    p.setClock(nullptr);
+    Engine::get().reset();
+}
+
+// A disk too full for the copy of a repaired store's original: no empty copy is left behind, and
+// the store runs in memory rather than write over the only original.
+TEST_F(PrefsFile, AFullDiskLeavesNoEmptyCopy) {
+    const std::string text = "{\"coinNum\": 42, \"smokeCoinNum\": 5.0}";
+    write(text);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+    struct rlimit full = saved;
+    full.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    Prefs p;
+    p.open(file());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(p.getInt("coinNum"), 42);
+    EXPECT_TRUE(p.memoryOnly());
+    EXPECT_TRUE(logHas(LogLevel::Error, {"could not keep a copy"}));
+    EXPECT_TRUE(besides(dir, "prefs.json.original-").empty());
+    EXPECT_EQ(filesIn(), 1);
+    EXPECT_EQ(slurp(file()), text);
 }
 
 // A write killed half-way leaves its temporary file; an old one is taken away at the next open,

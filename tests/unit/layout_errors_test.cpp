@@ -212,6 +212,27 @@ TEST_F(LayoutErrorsTest, EachProblemIsReportedWhereItIsWritten) {
          R"({"root": {"name": "R", "children": [{"prefab": "panels/Needy.json",
               "overrides": {"/components/0/target": "/"}}]}})",
          ""},
+        {"number outside double range",
+         R"({"root": {"name": "R", "children": [{"name": "A", "z": 1e400}]}})",
+         "stages/broken.json: /root/children/0/z: 1e400 is outside the range of numbers"},
+        {"negative number outside double range in a list", thingWith(R"("numbers": [1, -2e999])"),
+         kField + "/numbers/1: -2e999 is outside the range of numbers"},
+        {"huge number in a prefab",
+         R"({"root": {"name": "R", "children": [{"prefab": "panels/Huge.json"}]}})",
+         "panels/Huge.json: /components/0/speed: 1e400 is outside the range of numbers"},
+        {"lists indexed together, one shorter",
+         R"({"root": {"name": "R", "components": [{"type": "LayoutTestPaired",
+              "keys": [1, 2, 3], "names": ["a", "b"], "weights": [1, 2, 3]}]}})",
+         "stages/broken.json: /root/components/0/names: LayoutTestPaired.names has 2 entries but "
+         "keys has 3: they are indexed together"},
+        {"lists indexed together, one left out",
+         R"({"root": {"name": "R", "components": [{"type": "LayoutTestPaired",
+              "keys": [1], "names": ["a"]}]}})",
+         "stages/broken.json: /root/components/0: LayoutTestPaired.weights has 0 entries but "
+         "keys has 1: they are indexed together"},
+        {"lists indexed together, equal", R"({"root": {"name": "R", "components": [
+              {"type": "LayoutTestPaired", "keys": [1], "names": ["a"], "weights": [0.5]}]}})",
+         ""},
         {"scoped id from outside its include",
          R"({"root": {"name": "R", "children": [{"prefab": "panels/Card.json", "id": "a"},
               {"name": "X", "components": [{"type": "LayoutTestThing", "peer": "#card"}]}]}})",
@@ -286,6 +307,26 @@ TEST_F(LayoutErrorsTest, AProblemInAPrefabIncludedTwiceIsReportedOnce) {
         {"prefab": "panels/Syntax.json"}, {"prefab": "panels/Syntax.json"}]}})")
                   .size(),
               2u);
+}
+
+// A stage is named, never given as a path: nothing outside the stages folder loads by name.
+TEST_F(LayoutErrorsTest, AStageNameThatIsAPathIsRefused) {
+    for (const std::string& name :
+         std::vector<std::string>{"../stages/good", "../../../../etc/passwd", "/tmp/x", "sub/good",
+                                  "..", ".", "", "good.json", "a\\b", std::string("go\0od", 5)}) {
+        SCOPED_TRACE(name);
+        try {
+            Layout::loadStage(name);
+            ADD_FAILURE() << "loaded";
+        } catch (const LayoutErrors& e) {
+            ASSERT_EQ(e.lines.size(), 1u);
+            EXPECT_TRUE(e.lines[0].ends_with(
+                "is not a stage name (a stage of the stages folder, named without a path or "
+                "\".json\")"))
+                << e.lines[0];
+        }
+    }
+    EXPECT_TRUE(Layout::loadStage("good")) << "a plain name still loads";
 }
 
 TEST_F(LayoutErrorsTest, UnreadableStageFile) {

@@ -85,6 +85,14 @@ class LayoutTestNeedy : public pb::Component {
     std::vector<pb::Node*> marks;
 };
 
+// Two lists the code would index together.
+class LayoutTestPaired : public pb::Component {
+  public:
+    std::vector<int> keys;
+    std::vector<std::string> names;
+    std::vector<float> weights;
+};
+
 class LayoutTestBase : public pb::Component {
   public:
     virtual void mustOverride() = 0;
@@ -136,6 +144,9 @@ inline void registerLayoutTestTypes() {
     pb::registerComponent<LayoutTestOther>("LayoutTestOther").op("Ping", &LayoutTestOther::Ping);
     pb::registerComponent<LayoutTestBase>("LayoutTestBase");
     PB_COMPONENT(LayoutTestNeedy).PB_REQUIRED(target, marks);
+    PB_COMPONENT(LayoutTestPaired)
+        .PB_FIELDS(keys, names, weights)
+        .PB_SAME_LENGTH(keys, names, weights);
 }
 
 class LayoutTest : public ::testing::Test {

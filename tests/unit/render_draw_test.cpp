@@ -226,6 +226,48 @@ TEST_F(DrawTest, ThickPicturesShowAnEdgeAndTheirFarSide) {
     expectColor(atCanvas(0, 0), {255, 0, 0});
 }
 
+// Face-on (turned in the screen's plane at most) a thick picture is its near face alone: a
+// half-transparent picture shows the background through it instead of its darkened copies. Any
+// turn that gives it depth on screen, or a see-through tint, draws every copy.
+TEST_F(DrawTest, ThickPicturesFaceOnAreTheirNearFace) {
+    const std::string layout = Resources::layoutDir(), generated = Resources::generatedDir();
+    Resources::setRoots(std::string(PRANKBOX_TEST_FIXTURES) + "/layout", "");
+    Picture* half = Resources::loadPicture("pictures/half_white");
+    Resources::setRoots(layout, generated);
+    ASSERT_NE(half, nullptr);
+    const struct {
+        const char* what;
+        glm::vec3 euler;
+        float alpha;
+        bool nearFaceAlone;
+    } cases[] = {
+        {"face-on", {0, 0, 0}, 1, true},
+        {"turned about z", {0, 0, 30}, 1, true},
+        {"turned from behind", {0, 180, 0}, 1, true},
+        {"turned about y", {0, 20, 0}, 1, false},
+        {"turned about x", {20, 0, 0}, 1, false},
+        {"see-through tint", {0, 0, 0}, 0.99f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        root = std::make_unique<Node>("root");
+        canvasNode = root->createChild("Canvas");
+        canvasNode->addComponent<Canvas>()->referenceSize = {64, 64};
+        Image* img = box({0, 0}, {24, 24}, {1, 1, 1, c.alpha})->getComponent<Image>();
+        img->sprite = half;
+        img->thickness = 12;
+        img->layers = 8;
+        img->sideTint = {0.5f, 0.5f, 0.5f, 1};
+        img->node()->setLocalEuler(c.euler);
+        draw();
+        const int centre = atCanvas(0, 0).r;
+        if (c.nearFaceAlone)
+            EXPECT_NEAR(centre, 128, 3);
+        else
+            EXPECT_GT(centre, 150);  // the copies under the face show through it
+    }
+}
+
 TEST_F(DrawTest, PicturesStretchToTheirRectangle) {
     Image* img = box({0, 0}, {60, 20}, {1, 1, 1, 1})->getComponent<Image>();
     img->sprite = Resources::loadPicture("pictures/ui/circle");  // drawn as an ellipse

@@ -1,6 +1,8 @@
 // The scenario driver against a small fixture stage: what passes, what fails and how failures
 // are reported, malformed lines, the simulated host, time and input.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -70,6 +72,7 @@ class ScnProbe : public pb::Component {
     }
     void Later() { startRoutine(raiseFlag()); }
     void Quit() { pb::Platform::quit(); }
+    void GoTo(std::string stage) { pb::Engine::get().requestStage(stage); }
     void Warn() { pb::Log::warning("careful"); }
     void Beep() { getComponent<pb::AudioSource>()->playOneShot(clip); }
     void Loop() {
@@ -159,7 +162,8 @@ void registerProbe() {
         .op("Counts", &ScnProbe::Counts)
         .op("Next", &ScnProbe::Next)
         .op("Boom", &ScnProbe::Boom)
-        .op("AskSafely", &ScnProbe::AskSafely);
+        .op("AskSafely", &ScnProbe::AskSafely)
+        .op("GoTo", &ScnProbe::GoTo);
 }
 
 const std::string kFixtures = std::string(PRANKBOX_TEST_FIXTURES) + "/scenario";
@@ -542,6 +546,8 @@ TEST_F(ScenarioDriver, FailuresSayWhatWasExpectedAndSeen) {
         {"frame x", "a number of frames", "x"},
         {"wait -1", "seconds, 0 or more", "wait -1"},
         {"dt 0", "a frame time above 0", "dt 0"},
+        {"screen 30000 30000", "a width and height from 1 to 16384", "screen 30000 30000"},
+        {"screen 0 960", "a width and height from 1 to 16384", "screen 0 960"},
         {"pointer sideways", "down, move or up", "\"sideways\""},
         {"expect audio ScnProbe#0 humming", "playing or silent", "\"humming\""},
         {"expect \"text\" 1", "a check or a reference", "the string \"text\""},
@@ -649,6 +655,60 @@ TEST_F(ScenarioDriver, ScreenshotWritesAPng) {
     std::filesystem::remove_all(dir);
 }
 
+// With frame times asked for, every frame is drawn and leaves one "INDEX MILLISECONDS PANEL"
+// line, a still frame (which the window skips drawing) too; the index runs on across files. A
+// file without a screen line gets the runner's screen.
+TEST_F(ScenarioDriver, FrameTimesOneLinePerFrame) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("prankbox-scenario-frames-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    pb::scn::Options o;
+    o.frameTimes = (dir / "times.txt").string();
+    o.shotsDir = dir.string();
+    o.screen = {120, 90};
+    o.openPanel = [] { return std::string("ProbePanel"); };
+    {
+        pb::scn::Runner runner(o);
+        ASSERT_TRUE(runner.timingFrames());
+        FileReport a =
+            runner.runText("start probe.json\nframe 3\nscreenshot one.png\n", "a.scn", kFixtures);
+        EXPECT_TRUE(a.passed()) << dump(a);
+        FileReport b = runner.runText("start probe.json\ntap ScnProbe#0\n", "b.scn", kFixtures);
+        EXPECT_TRUE(b.passed()) << dump(b);
+    }
+    std::ifstream in(o.frameTimes);
+    std::string line;
+    int expected = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        int index = -1;
+        double ms = -1;
+        std::string panel, rest;
+        fields >> index >> ms >> panel;
+        EXPECT_EQ(index, expected) << line;
+        EXPECT_GE(ms, 0) << line;
+        EXPECT_EQ(panel, "ProbePanel") << line;
+        EXPECT_FALSE(fields >> rest) << line;
+        ++expected;
+    }
+    EXPECT_EQ(expected, 5);  // three frames, then the tap's two
+
+    // The picture is of the runner's screen: width and height from the PNG's header.
+    std::ifstream png(dir / "one.png", std::ios::binary);
+    unsigned char header[24] = {};
+    png.read(reinterpret_cast<char*>(header), sizeof header);
+    auto be32 = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(be32(16), 120);
+    EXPECT_EQ(be32(20), 90);
+
+    // A file that cannot be written: no timing, and the caller says so.
+    o.frameTimes = (dir / "no-such-folder" / "times.txt").string();
+    EXPECT_FALSE(pb::scn::Runner(o).timingFrames());
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(ScenarioDriver, ReportsAndClosingLine) {
     auto dir = std::filesystem::temp_directory_path() / "prankbox-scenario-files";
     std::filesystem::create_directories(dir);
@@ -714,6 +774,17 @@ TEST_F(ScenarioDriver, TimeLinesAreBounded) {
     FileReport r =
         run("dt 1\nwait 3600\ndt 1e-6\nframe 5\ndt 0.5\nwithin 3600 ScnProbe#0.count 3\n");
     EXPECT_TRUE(r.passed()) << dump(r);
+}
+
+// A stage asks for the next one by name (as the notice's NextScene does): a path is refused even
+// where it names a stage file, which only a `start` line may load.
+TEST_F(ScenarioDriver, AStageRequestedByPathIsRefused) {
+    for (const char* request : {"../scenario/probe.json", "probe.json", "../stages/good"}) {
+        SCOPED_TRACE(request);
+        FileReport r = run(fmt::format("call ScnProbe#0.GoTo \"{}\"\nframe\n", request));
+        ASSERT_EQ(r.failures.size(), 1u) << dump(r);
+        EXPECT_NE(r.failures[0].seen.find("is not a stage name"), std::string::npos) << dump(r);
+    }
 }
 
 // A folder or an unreadable path given as a scenario file is a failure, not an empty pass.

@@ -177,6 +177,8 @@ struct Recipe {
     std::optional<double> duration;
     double gain = 1;
     std::optional<double> normalize;
+    std::optional<double> loudness;  // dBFS of the loudest 400 ms
+    bool trim = false;
     std::uint64_t seed = 1;
     double fade = 0.003;
     bool loop = false;
@@ -306,8 +308,9 @@ Layer readLayer(const json& j, const std::string& where) {
 
 Recipe readRecipe(const json& j) {
     allowKeys(j, "",
-              {"layers", "duration", "gain", "normalize", "seed", "fade", "loop", "filters",
-               "drive", "delay"});
+              {"layers", "duration", "gain", "normalize", "loudness", "role", "trim", "seed",
+               "fade", "loop", "filters", "drive", "delay"});
+    roleOf(j);
     Recipe r;
     auto it = j.find("layers");
     if (it == j.end() || !it->is_array() || it->empty())
@@ -317,6 +320,9 @@ Recipe readRecipe(const json& j) {
     if (j.contains("duration")) r.duration = num(j, "duration", "", 0, 0.001, 600);
     r.gain = num(j, "gain", "", 1, 0, 100);
     if (j.contains("normalize")) r.normalize = num(j, "normalize", "", 1, 0.01, 1);
+    if (j.contains("loudness")) r.loudness = num(j, "loudness", "", -12, -60, -3);
+    if (r.normalize && r.loudness) bad("loudness", "give normalize or loudness, not both");
+    r.trim = flag(j, "trim", "", false);
     if (auto s = j.find("seed"); s != j.end()) {
         if (!s->is_number_unsigned()) bad("seed", "expected a whole number, 0 or more");
         r.seed = s->get<std::uint64_t>();
@@ -324,6 +330,7 @@ Recipe readRecipe(const json& j) {
     r.loop = flag(j, "loop", "", false);
     r.fade = num(j, "fade", "", r.loop ? 0 : 0.003, 0, 60);
     if (r.loop && !r.duration) bad("loop", "a loop needs a duration");
+    if (r.loop && r.trim) bad("trim", "a loop keeps its whole duration");
     for (std::size_t i = 0; i < r.layers.size(); ++i) {
         Layer& l = r.layers[i];
         if (!l.sustainsToEnd) continue;
@@ -543,7 +550,77 @@ std::vector<double> renderLayer(const Layer& l, std::size_t index, std::uint64_t
     return layer;
 }
 
+// Cuts the stretches before the sound starts and after it ends (10 ms windows more than 30 dB
+// under its loudest 400 ms), so that a clip played in a loop runs on without a gap; 2 ms of
+// fade-in and the usual fade-out keep the cuts from clicking.
+void trimSilence(std::vector<double>& mix) {
+    const std::size_t w = frames(0.01);
+    if (mix.size() < 2 * w) return;
+    std::vector<float> asFloat(mix.begin(), mix.end());
+    const double floor = std::pow(10.0, (loudestDb(asFloat) - 30) / 10) * double(w);
+    auto quiet = [&](std::size_t from) {
+        double sum = 0;
+        for (std::size_t i = from; i < from + w; ++i) sum += mix[i] * mix[i];
+        return sum < floor;
+    };
+    std::size_t first = 0, last = mix.size();
+    while (first + w <= last && quiet(first)) first += w;
+    while (last >= first + w && quiet(last - w)) last -= w;
+    if (first >= last) return;
+    mix = std::vector<double>(mix.begin() + std::ptrdiff_t(first),
+                              mix.begin() + std::ptrdiff_t(last));
+    const std::size_t in = std::min(mix.size(), frames(0.002));
+    for (std::size_t i = 0; i < in; ++i) mix[i] *= double(i) / double(in);
+}
+
+// Full scale with a soft knee: what passes the knee is bent towards 0.7 and never past it, so a
+// punchy sound can be made as loud as a sustained one without clipping.
+double softLimit(double x) {
+    constexpr double knee = 0.45, ceiling = 0.7;  // headroom for the Vorbis encoding
+    const double a = std::abs(x);
+    if (a <= knee) return x;
+    const double bent = knee + (ceiling - knee) * std::tanh((a - knee) / (ceiling - knee));
+    return x < 0 ? -bent : bent;
+}
+
+// The gain that brings the loudest 400 ms to `db` once limited, found by halving: limiting only
+// ever lowers the level, so the level rises with the gain.
+std::vector<float> toLoudness(const std::vector<double>& mix, double db) {
+    auto at = [&](double gain) {
+        std::vector<float> s(mix.size());
+        for (std::size_t i = 0; i < mix.size(); ++i) s[i] = float(softLimit(mix[i] * gain));
+        return s;
+    };
+    double lo = 0, hi = 1;
+    while (loudestDb(at(hi)) < db && hi < 1e6) hi *= 2;
+    for (int i = 0; i < 30; ++i) {
+        const double mid = (lo + hi) / 2;
+        (loudestDb(at(mid)) < db ? lo : hi) = mid;
+    }
+    return at(lo);
+}
+
 }  // namespace
+
+double loudestDb(const std::vector<float>& s, double window) {
+    const std::size_t n = std::max<std::size_t>(1, frames(window));
+    double sum = 0, best = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        sum += double(s[i]) * s[i];
+        if (i >= n) sum -= double(s[i - n]) * s[i - n];
+        best = std::max(best, sum);
+    }
+    return 10 * std::log10(std::max(best / double(n), 1e-12));
+}
+
+Role roleOf(const json& recipe) {
+    auto it = recipe.is_object() ? recipe.find("role") : recipe.end();
+    if (it == recipe.end()) return Role::Action;
+    if (*it == "action") return Role::Action;
+    if (*it == "click") return Role::Click;
+    if (*it == "bed") return Role::Bed;
+    throw RecipeError("role: expected \"action\", \"click\" or \"bed\"");
+}
 
 Rendered render(const json& recipeJson) {
     const Recipe r = readRecipe(recipeJson);
@@ -565,6 +642,7 @@ Rendered render(const json& recipeJson) {
             mix.resize(n, 0.0);
         }
     }
+    if (r.trim) trimSilence(mix);
     if (mix.empty()) mix.assign(1, 0.0);
 
     const std::size_t fadeFrames = std::min(mix.size(), frames(r.fade));
@@ -576,6 +654,10 @@ Rendered render(const json& recipeJson) {
     Rendered out;
     out.peakBeforeLimit = float(peak);
     double scale = 1;
+    if (r.loudness && peak > 0) {
+        out.samples = toLoudness(mix, *r.loudness);
+        return out;
+    }
     if (r.normalize && peak > 0) {
         scale = *r.normalize / peak;
     } else if (peak > 1) {

@@ -25,6 +25,15 @@ struct Rendered {
 // Throws RecipeError.
 Rendered render(const nlohmann::json& recipe);
 
+// How loud a sound is heard: the RMS level of its loudest stretch of `window` seconds, in dBFS
+// (a full-scale sine is -3). A sound shorter than the window counts as padded with silence.
+double loudestDb(const std::vector<float>& samples, double window = 0.4);
+
+// A recipe's role decides how loud it is meant to be: actions (shots, cracks, blasts, prank
+// sounds) sit together, clicks and the loops that run under play below them.
+enum class Role { Action, Click, Bed };
+Role roleOf(const nlohmann::json& recipe);  // throws RecipeError
+
 // 16-bit PCM, mono, kSampleRate. Throws std::runtime_error when the file cannot be written.
 void writeWav(const std::string& path, const std::vector<float>& samples);
 

@@ -1,6 +1,6 @@
 // sfxgen: renders a sound recipe (JSON) into a 16-bit, 44.1 kHz, mono WAV file.
 //
-//   sfxgen RECIPE.json OUT.wav [-v]      (-v prints length and peak level)
+//   sfxgen RECIPE.json OUT.wav [-v]      (-v prints length, peak and loudness)
 //
 // A recipe is an object; every time is in seconds, every gain linear (1 = as generated), every
 // frequency in Hz. A value written [from, to] is swept over the layer (or the sound) instead of
@@ -12,6 +12,11 @@
 //   "gain"       gain of the mix (1)
 //   "normalize"  scale the finished sound so that its peak is this (0.01 to 1); otherwise a mix
 //                that would clip is scaled down to just below full scale, with a warning
+//   "loudness"   instead of normalize: scale the finished sound so that its loudest 400 ms is
+//                this many dBFS (-60 to -3), bending peaks softly below full scale
+//   "role"       "action" (default), "click" or "bed" (a loop under play): how loud it is meant
+//                to be beside the others; the tests check each role's window
+//   "trim"       true: cut the silence before and after the sound (for clips played in a loop)
 //   "seed"       integer for the noise and the random bursts (1); same seed, same file
 //   "fade"       fade-out at the very end (0.003; 0 for loops)
 //   "loop"       true: the sound is a seamless loop of "duration"; whatever rings past the end
@@ -92,8 +97,9 @@ int main(int argc, char** argv) {
         if (argc == 4) {
             float peak = 0;
             for (float s : r.samples) peak = std::max(peak, s < 0 ? -s : s);
-            std::printf("%s: %.3f s, peak %.3f\n", out.c_str(),
-                        double(r.samples.size()) / sfx::kSampleRate, double(peak));
+            std::printf("%s: %.3f s, peak %.3f, loudest 400 ms %.1f dBFS\n", out.c_str(),
+                        double(r.samples.size()) / sfx::kSampleRate, double(peak),
+                        sfx::loudestDb(r.samples));
         }
     } catch (const sfx::RecipeError& e) {
         std::fprintf(stderr, "%s: %s\n", in.c_str(), e.what());
