@@ -65,8 +65,9 @@ void RasterCache::setScreen(int width, int height, int maxTexture) {
     screenH_ = std::max(height, 0);
     maxTexture_ = std::max(maxTexture, 1);
     const double screen = double(pixelBytes(screenW_, screenH_));
-    budget_ = fixedBudget_ ? fixedBudget_
-                           : std::clamp(std::size_t(screen * kBudgetScreens), kMinBudget, kMaxBudget);
+    budget_ = fixedBudget_
+                  ? fixedBudget_
+                  : std::clamp(std::size_t(screen * kBudgetScreens), kMinBudget, kMaxBudget);
     stats_.budgetBytes = budget_;
 }
 
@@ -119,13 +120,15 @@ void RasterCache::rasterSize(const Picture* pic, int& w, int& h) const {
     w = std::max(w, 1);
     h = std::max(h, 1);
     // Never more pixels than the screen has, nor a side longer than its longer side.
-    const double most = screenW_ > 0 && screenH_ > 0 ? double(screenW_) * screenH_ : kMaxRasterPixels;
+    const double most =
+        screenW_ > 0 && screenH_ > 0 ? double(screenW_) * screenH_ : kMaxRasterPixels;
     if (double(w) * h > most) {
         const double s = std::sqrt(most / (double(w) * h));
         w = std::max(1, int(w * s));
         h = std::max(1, int(h * s));
     }
-    const int side = std::min(maxTexture_, screenW_ > 0 ? std::max(screenW_, screenH_) : maxTexture_);
+    const int side =
+        std::min(maxTexture_, screenW_ > 0 ? std::max(screenW_, screenH_) : maxTexture_);
     w = std::min(w, side);
     h = std::min(h, side);
 }
@@ -324,7 +327,7 @@ void RasterCache::evict(const std::vector<const void*>& shown) {
             return r.w == v.w && r.h == v.h && r.tex && !r.pending;
         });
         if (it == rs.end()) continue;
-            dropTexture(*it);
+        dropTexture(*it);
         rs.erase(it);
         ++stats_.evicted;
     }

@@ -36,6 +36,7 @@
 #include "platform/render/DrawSupport.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/RasterCache.h"
+#include "platform/render/TextLines.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DepthOrder.h"
@@ -135,7 +136,8 @@ struct TextSlot {
     bool bold = false;
     TextAlign align = TextAlign::Center;
     SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
+    int w = 0, h = 0;              // the whole text's pixels
+    int rowBegin = 0, rowEnd = 0;  // the rows of it in the texture: all, but of a very tall text
     std::size_t bytes = 0;
     int wantedPx = 0;  // a size seen once: rendered when it is seen again (scale tweens)
     long lastUse = 0;
@@ -280,7 +282,12 @@ struct DrawState {
         return s.tex ? &s : nullptr;
     }
 
-    void renderText(TextSlot& s, const Text& t, int px) {
+    // A text taller than this many rows keeps only the part on screen and about a screen around
+    // it as a texture, rendered anew when it moves out of that.
+    int maxTextRows() const { return std::max(2 * int(height), 256); }
+
+    // `rowFrom`: the first row wanted, for a text too tall to keep whole.
+    void renderText(TextSlot& s, const Text& t, int px, int rowFrom = 0) {
         if (s.tex) {
             SDL_DestroyTexture(s.tex);
             bytes -= s.bytes;
@@ -298,19 +305,25 @@ struct DrawState {
         SDL_Surface* surf;
         if (t.text.find('\n') == std::string::npos) {
             surf = TTF_RenderUTF8_Blended(font, t.text.c_str(), white);
+            if (!surf) return;
+            s.w = surf->w;
+            s.h = surf->h;
+            s.rowBegin = 0;
+            s.rowEnd = s.h;
         } else {
-            TTF_SetFontWrappedAlign(font, t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                                          : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                        : TTF_WRAPPED_ALIGN_CENTER);
-            surf = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white, 0);
+            const TextLayout layout = layoutLines(font, s.text);
+            s.w = layout.width;
+            s.h = layout.height;
+            const int rows = maxTextRows();
+            s.rowBegin = std::clamp(rowFrom, 0, std::max(0, s.h - rows));
+            s.rowEnd = std::min(s.h, s.rowBegin + rows);
+            surf = renderLines(font, layout, t.align, s.rowBegin, s.rowEnd);
+            if (!surf) return;
         }
-        if (!surf) return;
         s.tex = upload(surf, nullptr);
-        s.w = surf->w;
-        s.h = surf->h;
         SDL_FreeSurface(surf);
         if (s.tex) {
-            s.bytes = std::size_t(s.w) * s.h * 4;
+            s.bytes = std::size_t(s.w) * std::size_t(s.rowEnd - s.rowBegin) * 4;
             bytes += s.bytes;
         }
     }
@@ -583,8 +596,42 @@ struct DrawState {
             f = frameOf(a, {x, y}, {qw, qh});
         }
         if (offScreen(f)) return;
+        if (s->h > maxTextRows()) {
+            // Only some rows of a very tall text are kept: those on screen, rendered anew when
+            // they are not the ones kept.
+            auto [from, to] = rowsOnScreen(f, s->h);
+            if (from < s->rowBegin || to > s->rowEnd) {
+                renderText(*s, t, s->px, from - (maxTextRows() - (to - from)) / 2);
+                if (!s->tex) return;
+            }
+        }
+        if (s->rowBegin > 0 || s->rowEnd < s->h) {
+            const float v0 = 1.f - float(s->rowEnd) / float(s->h);
+            const float v1 = 1.f - float(s->rowBegin) / float(s->h);
+            f.o = f.at(0, v0);
+            f.ey = {f.ey.x * (v1 - v0), f.ey.y * (v1 - v0)};
+        }
         addQuad(f, c);
         flush(s->tex);
+    }
+
+    // The rows of a picture `rows` high drawn over `f` that fall on the screen, top row 0.
+    std::pair<int, int> rowsOnScreen(const Frame& f, int rows) const {
+        const float det = f.ex.x * f.ey.y - f.ex.y * f.ey.x;
+        if (!(std::abs(det) > 1e-6f)) return {0, rows};
+        float vmin = 1, vmax = 0;
+        for (SDL_FPoint p : {SDL_FPoint{0, 0}, SDL_FPoint{width, 0}, SDL_FPoint{0, height},
+                             SDL_FPoint{width, height}}) {
+            const float dx = p.x - f.o.x, dy = p.y - f.o.y;
+            const float v = (f.ex.x * dy - f.ex.y * dx) / det;  // solves p = o + u ex + v ey
+            vmin = std::min(vmin, v);
+            vmax = std::max(vmax, v);
+        }
+        vmin = std::clamp(vmin, 0.f, 1.f);
+        vmax = std::clamp(vmax, 0.f, 1.f);
+        const int from = int(std::floor((1.f - vmax) * float(rows)));
+        const int to = int(std::ceil((1.f - vmin) * float(rows)));
+        return {std::clamp(from, 0, rows), std::clamp(to, 0, rows)};
     }
 
     // Pre-order over shown nodes; `view` turns world units into screen pixels (the root

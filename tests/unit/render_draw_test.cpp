@@ -476,6 +476,38 @@ TEST_F(DrawTest, PicturesDroppedByClearAreNotReusedStale) {
     expectColor(atCanvas(0, 0), {255, 255, 255});
 }
 
+// A text of 20 001 lines, centred on the screen with its one stroke in the middle line: drawn
+// where it shows, from a texture of the rows on screen rather than of all of them. Moved by a
+// screen, the next rows are rendered.
+TEST_F(DrawTest, TextOfManyLinesShowsTheLinesOnScreen) {
+    if (Fonts::face().file.empty()) GTEST_SKIP() << "no font installed";
+    std::string text;
+    for (int i = 0; i < 20001; ++i) text += i == 10000 ? "一\n" : "\n";
+    Node* n = canvasNode->createChild("label");
+    n->sizeDelta = {64, 64};
+    auto* t = n->addComponent<Text>();
+    t->text = text;
+    t->fontSize = 16;
+    auto litRows = [&] {
+        int rows = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (at(x, y).r > 128) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    draw();
+    EXPECT_GT(litRows(), 0);
+    n->setLocalPosition({0, 64 * 3, 0});  // the stroke three screens up, out of sight
+    renderer.draw(Engine::get().stage());
+    EXPECT_EQ(litRows(), 0);
+    n->setLocalPosition({0, 0, 0});
+    renderer.draw(Engine::get().stage());
+    EXPECT_GT(litRows(), 0);
+}
+
 // The window does not wait for pictures: a frame draws without one that is not ready, and the
 // frame after the workers are done has it.
 TEST_F(DrawTest, AFrameThatDoesNotWaitDrawsPicturesOnceReady) {

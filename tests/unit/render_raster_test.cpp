@@ -3,13 +3,13 @@
 // cache is over its budget.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 #include "platform/render/Asset.h"
 #include "platform/render/RasterCache.h"
@@ -148,15 +148,12 @@ class RasterCacheTest : public ::testing::Test {
 TEST_F(RasterCacheTest, RasterSizesFollowThePictureScaleAndStayWithinTheScreen) {
     const struct {
         float scale;
-        int w, h;      // drawn
-        int rw, rh;    // rasterised
+        int w, h;    // drawn
+        int rw, rh;  // rasterised
     } cases[] = {
-        {1, 32, 32, 32, 32},
-        {0.5f, 32, 32, 16, 16},
-        {0.25f, 30, 10, 8, 3},  // rounded up
-        {0.25f, 1, 1, 1, 1},
-        {1, 128, 128, 64, 64},  // no more pixels than the screen
-        {1, 640, 4, 64, 4},     // nor a side longer than its longer side
+        {1, 32, 32, 32, 32}, {0.5f, 32, 32, 16, 16}, {0.25f, 30, 10, 8, 3},  // rounded up
+        {0.25f, 1, 1, 1, 1}, {1, 128, 128, 64, 64},  // no more pixels than the screen
+        {1, 640, 4, 64, 4},                          // nor a side longer than its longer side
         {1, 0, -5, 1, 1},
     };
     for (const auto& c : cases) {
@@ -213,8 +210,8 @@ TEST_F(RasterCacheTest, OverTheBudgetHiddenLayersGoFirstAndWhole) {
     cache.setBudget(18432);
     cache.setScreen(64, 64, 4096);
     int layerA = 0, layerB = 0, layerC = 0;
-    Picture *a1 = picture("a1"), *a2 = picture("a2"), *b1 = picture("b1"),
-            *c1 = picture("c1"), *c2 = picture("c2");
+    Picture *a1 = picture("a1"), *a2 = picture("a2"), *b1 = picture("b1"), *c1 = picture("c1"),
+            *c2 = picture("c2");
     auto drawIn = [&](long frame, const void* layer, std::vector<Picture*> pics) {
         cache.beginFrame(frame);
         for (Picture* p : pics) cache.get(p, 32, 32, p, layer, RasterCache::Use::Draw);

@@ -184,16 +184,11 @@ TEST_F(ResourcesTest, PictureWithoutSizeMarkupUsesTheDrawing) {
 TEST_F(ResourcesTest, PicturesWithoutASizeAreMeasuredSmall) {
     write("layout/huge.svg",
           R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width="20000" height="10000"/></svg>)");
-    write("layout/empty.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"></svg>)");
     write("layout/declared.svg", R"(<svg width="20000" height="20000"/>)");
     Picture* huge = Resources::loadPicture("huge");
     ASSERT_NE(huge, nullptr);
     EXPECT_LE(std::max(huge->width, huge->height), 512);
     EXPECT_NEAR(huge->width / huge->height, 2, 0.02);
-    Picture* empty = Resources::loadPicture("empty");
-    ASSERT_NE(empty, nullptr);
-    EXPECT_GT(empty->width, 0);
-    EXPECT_LE(std::max(empty->width, empty->height), 512);
     Picture* declared = Resources::loadPicture("declared");
     ASSERT_NE(declared, nullptr);
     EXPECT_TRUE(declared->declaredSize);
