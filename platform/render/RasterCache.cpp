@@ -19,7 +19,7 @@ namespace {
 
 // Screens of pixels the cache may hold: a game's chooser and play panel with their clips, the
 // main menu and a panel being opened, so that going back and forth rasterises nothing again.
-constexpr double kBudgetScreens = 5;
+constexpr double kBudgetScreens = 4;
 constexpr std::size_t kMinBudget = 16u << 20;
 constexpr std::size_t kMaxBudget = 256u << 20;
 // Without a screen size: the largest raster.

@@ -26,8 +26,8 @@ std::string alphas(SDL_Surface* s, int rowFrom = 0, int rowTo = -1) {
     if (rowTo < 0) rowTo = s->h;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     for (int y = rowFrom; y < rowTo; ++y) {
-        auto* row = reinterpret_cast<const Uint32*>(static_cast<Uint8*>(argb->pixels) +
-                                                    y * argb->pitch);
+        auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch);
         for (int x = 0; x < argb->w; ++x) out.push_back(char(row[x] >> 24));
     }
     SDL_FreeSurface(argb);
@@ -39,7 +39,8 @@ std::string shifted(SDL_Surface* s, int row, int n, int shift) {
     std::string a = alphas(s, row, std::min(row + n, s->h)), out(a.size(), '\0');
     for (std::size_t i = 0; i < a.size(); ++i) {
         const int x = int(i % std::size_t(s->w)) + shift;
-        if (x >= 0 && x < s->w) out[i] = a[i - std::size_t(int(i % std::size_t(s->w))) + std::size_t(x)];
+        if (x >= 0 && x < s->w)
+            out[i] = a[i - std::size_t(int(i % std::size_t(s->w))) + std::size_t(x)];
     }
     return out;
 }
@@ -68,7 +69,8 @@ TEST(TextLines, LikeSdlTtfWrappedRendering) {
                     SCOPED_TRACE(row);
                     const std::string g = alphas(got, row, row + layout.lineSkip);
                     bool same = false;
-                    for (int shift : {0, 1, -1}) same = same || g == shifted(want, row, layout.lineSkip, shift);
+                    for (int shift : {0, 1, -1})
+                        same = same || g == shifted(want, row, layout.lineSkip, shift);
                     EXPECT_TRUE(same);
                 }
             }
