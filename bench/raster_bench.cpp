@@ -62,7 +62,7 @@ void BM_RasteriseBackground(benchmark::State& state) {
     for (auto _ : state) {
         pb::RasterResult r = pb::RasterWorkers::rasterise(job);
         benchmark::DoNotOptimize(r.surface);
-        SDL_FreeSurface(r.surface);
+        pb::RasterWorkers::freeSurface(r.surface);
     }
     state.counters["MB"] = double(job.w) * job.h * 4 / 1e6;
 }

@@ -42,13 +42,14 @@ bool near(int w, int h, int rw, int rh) {
 
 }  // namespace
 
-RasterCache::RasterCache() = default;
+RasterCache::RasterCache(int threads) : threads_(threads) {}
 
 RasterCache::~RasterCache() { clear(); }
 
 RasterWorkers& RasterCache::workers() {
     if (!workers_) {
-        workers_ = std::make_unique<RasterWorkers>(RasterWorkers::defaultThreads());
+        workers_ = std::make_unique<RasterWorkers>(threads_ < 0 ? RasterWorkers::defaultThreads()
+                                                                : threads_);
         stats_.workers = workers_->threads();
     }
     return *workers_;
@@ -170,13 +171,13 @@ void RasterCache::upload(std::size_t maxBytes) {
             for (auto& r : it->second.rasters)
                 if (r.pending && r.w == res.w && r.h == res.h) slot = &r;
         if (!slot) {
-            if (res.surface) SDL_FreeSurface(res.surface);
+            RasterWorkers::freeSurface(res.surface);
             continue;
         }
         slot->pending = false;
         SDL_Texture* tex =
             res.surface && sdl_ ? SDL_CreateTextureFromSurface(sdl_, res.surface) : nullptr;
-        if (res.surface) SDL_FreeSurface(res.surface);
+        RasterWorkers::freeSurface(res.surface);
         if (!tex) {
             bytes_ -= slot->bytes;
             slot->bytes = 0;
@@ -274,6 +275,12 @@ const RasterCache::Raster* RasterCache::get(const Picture* pic, int w, int h, co
     if (exact == kNone) {
         submit(pic, e, w, h, layer, true);
         if (!e.rasters.back().pending) return nullptr;  // the file could not be read
+        if (workers().threads() == 0) {
+            // No threads (a browser build without them): it was made right here; draw it now.
+            upload(0);
+            const Raster& made = e.rasters.back();
+            return made.tex ? touch(e.rasters.size() - 1) : nullptr;
+        }
     }
     return touch(anyReady);
 }
@@ -301,7 +308,9 @@ void RasterCache::evict(const std::vector<const void*>& shown) {
     for (auto& [pic, e] : entries_)
         for (auto& r : e.rasters) {
             if (!r.tex || r.pending || r.lastUse >= frame_) continue;
-            const bool hidden = std::find(shown.begin(), shown.end(), r.layer) == shown.end();
+            // What is drawn outside any layer counts as shown.
+            const bool hidden =
+                r.layer && std::find(shown.begin(), shown.end(), r.layer) == shown.end();
             auto lu = layerUse_.find(r.layer);
             victims.push_back({hidden, lu == layerUse_.end() ? 0 : lu->second, r.lastUse, pic,
                                r.layer, r.w, r.h});

@@ -53,7 +53,9 @@ class RasterCache {
         int workers = 0;
     };
 
-    RasterCache();
+    // threads: the workers' number; -1 for as many as the machine suits, 0 for none (each
+    // picture is rasterised where it is asked for).
+    explicit RasterCache(int threads = -1);
     ~RasterCache();
     RasterCache(const RasterCache&) = delete;
     RasterCache& operator=(const RasterCache&) = delete;
@@ -104,6 +106,7 @@ class RasterCache {
     RasterWorkers& workers();
 
     SDL_Renderer* sdl_ = nullptr;
+    int threads_ = -1;
     std::unique_ptr<RasterWorkers> workers_;
     std::unordered_map<const Picture*, Entry> entries_;
     std::unordered_map<const void*, ItemSizes> items_;

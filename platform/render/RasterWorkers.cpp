@@ -81,8 +81,27 @@ RasterResult RasterWorkers::rasterise(const RasterJob& job) {
         SDL_RWclose(rw);
     }
     if (!surf) return r;
-    if (surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        // The renderer's own pixel order, which software blits copy fastest.
+    // The renderer's own pixel order, which software blits copy fastest. The rasteriser's RGBA
+    // is turned round in place, with a surface of that order over the same pixels: no second
+    // screen-sized copy while it is made.
+    if (surf->format->format == SDL_PIXELFORMAT_ABGR8888 && !SDL_MUSTLOCK(surf)) {
+        for (int y = 0; y < surf->h; ++y) {
+            auto* row =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(surf->pixels) + y * surf->pitch);
+            for (int x = 0; x < surf->w; ++x) {
+                const Uint32 p = row[x];
+                row[x] = (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
+            }
+        }
+        SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+            surf->pixels, surf->w, surf->h, 32, surf->pitch, SDL_PIXELFORMAT_ARGB8888);
+        if (!view) {
+            SDL_FreeSurface(surf);
+            return r;
+        }
+        view->userdata = surf;  // the pixels' owner, freed with the view
+        surf = view;
+    } else if (surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* argb = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surf);
         surf = argb;
@@ -110,9 +129,15 @@ RasterWorkers::~RasterWorkers() {
     freeResults(done_);
 }
 
+void RasterWorkers::freeSurface(SDL_Surface* s) {
+    if (!s) return;
+    auto* owner = static_cast<SDL_Surface*>(s->userdata);
+    SDL_FreeSurface(s);
+    if (owner) SDL_FreeSurface(owner);
+}
+
 void RasterWorkers::freeResults(std::vector<RasterResult>& rs) {
-    for (auto& r : rs)
-        if (r.surface) SDL_FreeSurface(r.surface);
+    for (auto& r : rs) freeSurface(r.surface);
     rs.clear();
 }
 
@@ -183,8 +208,8 @@ void RasterWorkers::run() {
         --running_;
         if (epoch == epoch_ && !stop_) {
             done_.push_back(r);
-        } else if (r.surface) {
-            SDL_FreeSurface(r.surface);
+        } else {
+            freeSurface(r.surface);
         }
         if (queue_.empty() && running_ == 0) idle_.notify_all();
     }

@@ -30,8 +30,9 @@ struct RasterJob {
 struct RasterResult {
     const void* key = nullptr;
     std::uint64_t generation = 0;
-    int w = 0, h = 0;                // as asked
-    SDL_Surface* surface = nullptr;  // ARGB8888; nullptr when it failed. The taker frees it
+    int w = 0, h = 0;  // as asked
+    // ARGB8888; nullptr when it failed. The taker frees it with RasterWorkers::freeSurface.
+    SDL_Surface* surface = nullptr;
     bool opaque = false;
 };
 
@@ -56,6 +57,8 @@ class RasterWorkers {
 
     // The work itself, on any thread.
     static RasterResult rasterise(const RasterJob& job);
+    // Frees a result's surface (which may be a view of pixels it owns).
+    static void freeSurface(SDL_Surface* s);
     // Two at most, one core left to the frame thread; 0 where the build has no threads.
     static int defaultThreads();
 

@@ -36,8 +36,7 @@ RasterJob job(const std::string& svg, int w, int h, bool declared = true) {
 }
 
 void freeAll(std::vector<RasterResult>& rs) {
-    for (auto& r : rs)
-        if (r.surface) SDL_FreeSurface(r.surface);
+    for (auto& r : rs) RasterWorkers::freeSurface(r.surface);
     rs.clear();
 }
 
@@ -56,6 +55,7 @@ TEST(RasterWorkers, EveryJobComesBackOnceWithItsSize) {
             EXPECT_EQ(r.surface->h, 4);
             EXPECT_EQ(r.surface->format->format, SDL_PIXELFORMAT_ARGB8888);
             EXPECT_TRUE(r.opaque);
+            EXPECT_EQ(*static_cast<const Uint32*>(r.surface->pixels), 0xffff0000u);  // red
             widths.insert(r.w);
         }
         EXPECT_EQ(widths.size(), 6u);
@@ -102,7 +102,7 @@ TEST(RasterWorkers, DocumentsWithoutASizeAreFittedWhole) {
     ASSERT_NE(r.surface, nullptr);
     EXPECT_EQ(r.surface->w, 40);
     EXPECT_EQ(r.surface->h, 20);
-    SDL_FreeSurface(r.surface);
+    RasterWorkers::freeSurface(r.surface);
 }
 
 // A cache over a 64 x 64 software renderer, with pictures written to a scratch folder.
@@ -189,6 +189,22 @@ TEST_F(RasterCacheTest, AFrameThatDoesNotWaitGetsWhatIsReady) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->w, 40);
     EXPECT_EQ(cache.stats().rasters, 2);
+}
+
+// Without threads there is nothing to wait for: a picture is there in the frame that asks.
+TEST_F(RasterCacheTest, WithoutThreadsAPictureIsReadyAtOnce) {
+    RasterCache inline_(0);
+    inline_.setRenderer(sdl);
+    inline_.setScreen(64, 64, 4096);
+    inline_.setWaiting(false);
+    inline_.beginFrame(1);
+    int item = 0;
+    const RasterCache::Raster* r =
+        inline_.get(picture("p"), 32, 16, &item, nullptr, RasterCache::Use::Draw);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->w, 32);
+    EXPECT_EQ(inline_.stats().workers, 0);
+    inline_.setRenderer(nullptr);
 }
 
 TEST_F(RasterCacheTest, PicturesAskedForAheadAreReadyWhenDrawn) {
