@@ -1,14 +1,17 @@
 # Set-up, build, play and test. `make run` and `make test` install what is missing first.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+CLANG_BUILD ?= build-clang
+# Warnings are errors in every build made here (`make run WERROR=OFF` for a compiler that warns).
+WERROR     ?= ON
 JOBS       ?= $(shell nproc)
 PRANKBOX    = $(BUILD)/app/prankbox
 SHOTS      ?= $(BUILD)/shots/tour
 FUZZ_BUILD ?= build-fuzz
 HEADLESS    = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 
-.PHONY: all deps build build-run build-asan build-fuzz run install test test-fast bench shots clean format format-check \
-        monkey fuzz killdrill web web-deps test-web \
+.PHONY: all deps build build-run build-asan build-clang build-fuzz run install test test-fast bench shots clean \
+        format format-check hooks monkey fuzz killdrill web web-deps test-web \
         bench-build bench-frames bench-startup bench-memory
 
 # `make monkey 100000` (or N=100000), `make fuzz 60` (or FUZZ_SECONDS=60), `make killdrill 500`
@@ -32,17 +35,27 @@ deps:
 	@sh tools/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DPRANKBOX_TESTS=ON -DPRANKBOX_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug \
-	    -DPRANKBOX_SANITIZE=ON -DPRANKBOX_BENCH=OFF >/dev/null
+	    -DPRANKBOX_SANITIZE=ON -DPRANKBOX_BENCH=OFF -DPRANKBOX_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# Only what playing needs: the program and its sounds, not the tests and benchmarks.
+# Everything built with clang as well, for the warnings gcc does not give; nothing of it runs.
+build-clang: deps
+	@cmake -S . -B $(CLANG_BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_CXX_COMPILER=clang++ -DPRANKBOX_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(CLANG_BUILD) -j $(JOBS)
+
+# Only what playing needs: the program and its sounds, configured without the tests and
+# benchmarks (and what they need). The build folder is the one `make build` uses, which turns
+# them back on.
 build-run: deps
-	@cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DPRANKBOX_TESTS=OFF -DPRANKBOX_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target prankbox
 
 # A window when there is a display; otherwise a short headless tour with screenshots.
@@ -54,21 +67,24 @@ run: build-run
 	    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(PRANKBOX) tour --out $(SHOTS); \
 	fi
 
-# Every unit test and scenario, then the same again under AddressSanitizer and UBSan.
-# A short run of each fuzz target follows when clang is there.
-test: build build-asan
+# The layout of every source first, then every unit test and scenario, the same again under
+# AddressSanitizer and UBSan, and a clang build for its warnings. A short run of each fuzz target
+# follows when clang's libFuzzer is there.
+test: deps
+	@$(MAKE) --no-print-directory format-check
+	@$(MAKE) --no-print-directory build build-asan build-clang
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
 	@if sh tools/fuzz/have-libfuzzer; then $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=8; \
 	else echo "test: no clang with libFuzzer here, the fuzz targets are skipped (make fuzz installs it)"; fi
-	@$(MAKE) --no-print-directory format-check
 	@if sh tools/web/have-toolchain; then $(MAKE) --no-print-directory test-web; \
 	else echo "test: no web toolchain here, the web test is skipped (tools/install-deps web installs it)"; fi
 
-test-fast: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test-fast: deps
 	@$(MAKE) --no-print-directory format-check
+	@$(MAKE) --no-print-directory build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The monkey under ASan and UBSan: N seeded random events over every panel, with its figures.
 monkey: build-asan
@@ -146,22 +162,30 @@ PREFIX ?= /usr/local
 install: build-run
 	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
+# The headless tour, and the store and review pictures of tests/shots/*.scn in $(BUILD)/shots/.
 shots: build
-	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(PRANKBOX) tour --out $(SHOTS)
+	@$(HEADLESS) $(PRANKBOX) tour --out $(SHOTS)
+	@$(HEADLESS) $(PRANKBOX) scenario --shots-dir $(BUILD)/shots tests/shots/*.scn
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-# A step of its own after the tests: every source as .clang-format lays it out (make format
-# fixes what it lists). Skipped, with a word, where clang-format is not installed.
+# The first step of the tests: every source as .clang-format lays it out (make format fixes what
+# it lists). Skipped, with a word, where clang-format is not installed.
 format-check:
 	@if command -v clang-format >/dev/null; then \
 	    clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h') \
 	    || { echo "format-check: run make format"; exit 1; }; \
 	else echo "format-check: no clang-format here, skipped"; fi
 
+# The git pre-commit hook: the same format check on the files a commit stages.
+hooks:
+	@hooks="$$(git rev-parse --git-path hooks)" && mkdir -p "$$hooks" && \
+	    ln -sf "$$(pwd)/tools/pre-commit" "$$hooks/pre-commit" && \
+	    echo "hooks: $$hooks/pre-commit runs tools/pre-commit"
+
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)
 
 # The web page: build-web/index.html, .js, .wasm and .data. The libraries it links are built once
 # from Debian's sources into $(WEB_DEPS) (about 8 minutes the first time).

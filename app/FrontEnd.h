@@ -13,7 +13,7 @@ struct WindowOptions {
     std::string stage = "main";
     std::string prefsPath;  // "" = the user's data folder
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
-    int frames = 0;  // > 0: quit after this many frames drawn and presented
+    int frames = 0;  // > 0: quit after this many frames on screen
 };
 
 // Given back by runWindow when no window could be opened (no display).

@@ -55,7 +55,7 @@ std::pair<std::string, std::string> dataRoots() {
 
 }  // namespace
 
-void initRuntime(bool headless) {
+void initRuntime(bool headless, bool audioLater) {
     static bool done = false;
     if (done) return;
     done = true;
@@ -69,7 +69,10 @@ void initRuntime(bool headless) {
     setenv("PRANKBOX_FONT", "/data/fonts/regular.otf", 0);
     setenv("PRANKBOX_FONT_BOLD", "/data/fonts/bold.otf", 0);
 #endif
-    if (!Audio::init(headless)) fmt::print(stderr, "prankbox: no audio device, running silent\n");
+    if (audioLater)
+        Audio::openLater(headless);
+    else if (!Audio::init(headless))
+        fmt::print(stderr, "prankbox: no audio device, running silent\n");
     Vibration::init(headless);
     auto [layout, generated] = dataRoots();
     Log::log("data: " + layout + ", " + generated);

@@ -13,7 +13,8 @@
 namespace pb::app {
 
 // Once per process. `headless` pins the dummy video and audio drivers and the loopback device.
-void initRuntime(bool headless);
+// `audioLater`: the audio device is opened by the caller (Audio::openNow), after its first frame.
+void initRuntime(bool headless, bool audioLater = false);
 
 // A stage by name (layout/stages/NAME.json) or, when the name ends in ".json", a stage file.
 std::unique_ptr<Node> buildStage(const std::string& nameOrFile);

@@ -7,22 +7,25 @@
 #include <set>
 
 #include "app/FrontEnd.h"
-#include "app/PanelRegistry.h"
 #include "app/Startup.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameTime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Reflect.h"
 #include "platform/layout/Layout.h"
 #include "platform/render/Renderer.h"
+#include "scenario/PanelRegistry.h"
 #include "scenario/Runner.h"
 #include "scenario/Syntax.h"
 
 namespace pb::app {
 
 namespace fs = std::filesystem;
+using scn::PanelRegistry;
+using scn::readPanelRegistry;
 
 bool parseSize(const std::string& s, int& w, int& h) {
     auto x = s.find('x');
@@ -47,9 +50,10 @@ bool takesIndex(const std::string& panel, const Component* c) {
            c->componentType()->name == panel;
 }
 
+// Frames of 1/60 s until at least that much frame time has passed.
 void frames(float seconds) {
     const float dt = 1.f / 60.f;
-    for (float t = 0; t + 1e-6f < seconds; t += dt) {
+    for (Stopwatch played; !played.reached(seconds); played.add(dt)) {
         Engine::get().frame(dt);
         Engine::get().input.endFrame();
     }
@@ -89,7 +93,7 @@ int runTour(const TourOptions& o) {
     try {
         // Start-up passes through the notice stage; wait for the first panel to open.
         PanelRegistry reg;
-        for (float t = 0; t < 20.f; t += 0.25f) {
+        for (Stopwatch waited; !waited.reached(20); waited.add(0.25f)) {
             reg = readPanelRegistry();
             if (reg.manager && isRegistered(reg, reg.open)) break;
             frames(0.25f);

@@ -14,12 +14,16 @@
 
 #include "app/FrontEnd.h"
 #include "app/Startup.h"
+#include "host/Health.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prefs.h"
 #include "platform/layout/Layout.h"
 #include "platform/render/Asset.h"
 #include "platform/render/Renderer.h"
+#include "scenario/PanelRegistry.h"
 
 namespace pb::app {
 
@@ -96,6 +100,25 @@ int refreshRate(SDL_Window* window) {
 }
 #endif
 
+// What the frame on screen shows first: the name of the open panel when it is shown, "the
+// notice" while the start-up notice is, "" before either.
+std::string firstPanelShown() {
+    const scn::PanelRegistry reg = scn::readPanelRegistry();
+    if (reg.manager && scn::isRegistered(reg, reg.open))
+        for (const auto& p : reg.panels)
+            if (p.value == reg.open && p.component && p.component->node()->activeInHierarchy())
+                return p.name;
+    if (Node* stage = Engine::get().stage()) {
+        bool notice = false;
+        stage->visit([&](Node& n) {
+            if (const Health* h = n.getComponent<Health>(); h && h->health && n.activeInHierarchy())
+                notice = notice || h->health->activeInHierarchy();
+        });
+        if (notice) return "the notice";
+    }
+    return {};
+}
+
 // The window's life in three parts, so that the desktop's own loop and the browser's frame
 // callback share one frame body.
 class WindowLoop {
@@ -104,7 +127,8 @@ class WindowLoop {
 
     // Opens the window and the first stage; false with the exit status in status().
     bool start() {
-        initRuntime(false);
+        // The audio device opens after the first frame: the picture comes first.
+        initRuntime(false, true);
         if (!renderer_.openWindow(o_.width, o_.height, "Prankbox")) {
             status_ = kNoWindow;
             return false;
@@ -130,6 +154,8 @@ class WindowLoop {
     bool frame(bool waitInBackground) {
         Input& in = engine_.input;
         bool quitNow = false;
+        if (presented_ && Audio::opensLater() && !Audio::openNow())
+            fmt::print(stderr, "prankbox: no audio device, running silent\n");
         SDL_Event ev;
         bool closed = false;
         // In the background nothing is drawn and nothing runs: wait for the next event.
@@ -208,6 +234,13 @@ class WindowLoop {
             if (closed || (Platform::inBackground() && ev.type == SDL_QUIT)) break;
         }
         if (closed) return false;
+        // The platform's word that the touch was cancelled (the Android activity, the page's
+        // touchcancel): SDL reports such a touch as an ordinary lift, now or in a later frame.
+        // The press ends without a click, and that finger's late lift is not waited for.
+        if (Input::takePostedCancel()) {
+            in.cancelPointer();
+            fingerHeld_ = false;
+        }
 
         auto now = std::chrono::steady_clock::now();
         float dt = std::min(std::chrono::duration<float>(now - previous_).count(), 1.f / 3.f);
@@ -221,13 +254,24 @@ class WindowLoop {
         }
         in.endFrame();
         const bool drawn = renderer_.draw(engine_.stage());
-        if (drawn && o_.frames > 0 && ++framesDrawn_ >= o_.frames) quitNow = true;
-        if (firstFrame_) {
-            firstFrame_ = false;
-            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now() - o_.processStart)
-                          .count();
-            fmt::print(stderr, "prankbox: first frame on screen {} ms after start\n", ms);
+        presented_ = presented_ || drawn;
+        // A frame that looks like the one on screen is on screen as well: an idle menu still
+        // counts its frames.
+        if (presented_ && o_.frames > 0 && ++framesShown_ >= o_.frames) quitNow = true;
+        ++frameNumber_;
+        if (!firstPanelSaid_ && drawn) {
+            // The first frame that shows something to the player: the first panel, or the
+            // notice when it is shown; the black frames of the stages loading do not count.
+            const std::string shown = firstPanelShown();
+            if (!shown.empty()) {
+                firstPanelSaid_ = true;
+                auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - o_.processStart)
+                              .count();
+                fmt::print(stderr,
+                           "prankbox: first frame on screen {} ms after start (frame {}, {})\n", ms,
+                           frameNumber_, shown);
+            }
         }
         return !quitNow && !Platform::quitRequested();
     }
@@ -256,8 +300,10 @@ class WindowLoop {
     bool mouseHeld_ = false;
     bool fingerHeld_ = false;
     SDL_FingerID finger_ = 0;
-    bool firstFrame_ = true;
-    int framesDrawn_ = 0;
+    bool firstPanelSaid_ = false;
+    long frameNumber_ = 0;
+    int framesShown_ = 0;
+    bool presented_ = false;
     std::chrono::steady_clock::time_point previous_;
 };
 
@@ -326,3 +372,8 @@ int runWindow(const WindowOptions& o) {
 }
 
 }  // namespace pb::app
+
+#ifdef __EMSCRIPTEN__
+// The page calls this on `touchcancel`.
+extern "C" EMSCRIPTEN_KEEPALIVE void prankbox_web_touch_cancel() { pb::Input::postCancel(); }
+#endif

@@ -5,10 +5,10 @@
 #include <iostream>
 
 #include "app/FrontEnd.h"
-#include "app/PanelRegistry.h"
 #include "app/Startup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "scenario/PanelRegistry.h"
 #include "scenario/Runner.h"
 
 namespace {
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
             }
             scenario.screen = {float(w), float(h)};
         }
-        scenario.openPanel = pb::app::openPanelName;
+        scenario.openPanel = pb::scn::openPanelName;
         pb::app::initRuntime(true);
         pb::scn::Runner runner(scenario);
         if (!scenario.frameTimes.empty() && !runner.timingFrames()) {

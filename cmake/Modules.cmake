@@ -11,11 +11,15 @@ function(prankbox_expose target folder)
   target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
-# A game is one folder under games/: its CMakeLists.txt calls prankbox_game(NAME) and its
-# Register.cpp registers its types inside PB_REGISTER_GAME(NAME) { ... }. The app's list of
-# registration calls is generated from the games found, so nothing outside the folder changes.
+# A game is one folder under games/: its CMakeLists.txt calls prankbox_game(NAME SOURCES...) with
+# every source of the game, and its Register.cpp registers its types inside
+# PB_REGISTER_GAME(NAME) { ... }. The app's list of registration calls is generated from the games
+# found, so nothing outside the folder changes.
 function(prankbox_game name)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(sources ${ARGN})
+  if(NOT sources)
+    message(FATAL_ERROR "prankbox_game(${name}): list the game's sources")
+  endif()
   add_library(game_${name} STATIC ${sources})
   target_link_libraries(game_${name} PUBLIC platform shell)
   prankbox_expose(game_${name} games/${name})

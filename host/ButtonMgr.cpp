@@ -79,8 +79,7 @@ void ButtonMgr::onClick() {
 }
 
 void ButtonMgr::clickReward() {
-    if (!Constant::instance) return;
-    Constant::instance->openVideo([] { pb::Log::log("激励回调成功"); });
+    Constant::get().openVideo([] { pb::Log::log("激励回调成功"); });
 }
 
 void ButtonMgr::changeLang() {

@@ -7,21 +7,15 @@
 #include <cstdint>
 
 #include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 #include "platform/ui/Button.h"
 
 class ButtonMgr : public pb::Component {
   public:
-    enum class BTN : std::int32_t {
-        REWARD = 0,
-        MOREGAME = 2,
-        YINSI = 3,  // privacy
-        KEFU = 4,   // customer service
-        EXIT = 5,
-        AGE = 6,
-        LANG = 7,
-        INSTALL = 8,
-        NATIVEICON = 9,
-    };
+    PB_CLASS_ENUM(BTN, REWARD = 0, MOREGAME = 2,
+                  YINSI = 3,  // privacy
+                  KEFU = 4,   // customer service
+                  EXIT = 5, AGE = 6, LANG = 7, INSTALL = 8, NATIVEICON = 9);
 
     BTN name = BTN::REWARD;
     pb::Button* btn = nullptr;  // may be absent (a badge without a button)

@@ -17,7 +17,7 @@ void ClickRewardPanel::setClickValue(float v) {
     if (sliderValue) sliderValue->fillAmount = ClickValue;
     if (ClickValue > kCloseAbove) {
         ClosePanel();
-        if (Constant::instance) Constant::instance->openVideo([] {});
+        Constant::get().openVideo([] {});
     }
 }
 

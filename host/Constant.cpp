@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <optional>
+#include <type_traits>
 
 #include "platform/core/Log.h"
 #include "platform/core/SingleInstance.h"
@@ -16,7 +17,14 @@ Constant* Constant::instance = nullptr;
 
 namespace {
 const char* trueFalse(bool b) { return b ? "True" : "False"; }
+
+Constant& standIn() {
+    static auto* none = new Constant;  // never destroyed, as a component may not outlive the engine
+    return *none;
+}
 }  // namespace
+
+Constant& Constant::get() { return instance ? *instance : standIn(); }
 
 Constant::~Constant() { pb::releaseInstance(instance, this); }
 
@@ -83,12 +91,14 @@ void Constant::androidJni(const std::string& method) {
 }
 
 void Constant::changeState(int num) {
+    if (this == &standIn()) return;
     pb::Log::log("changeState" + std::to_string(num));
     if (!hostReachable()) return;
     callHost("changeState", {pb::Value(num)});
 }
 
 void Constant::openVideo(pb::Callback callback) {
+    if (this == &standIn()) return;
     pb::Log::log("openVideo");
     rewardEvent.clear();
     rewardEvent.push_back(std::move(callback));
@@ -100,6 +110,7 @@ void Constant::openVideo(pb::Callback callback) {
 }
 
 void Constant::runRewardEvent() {
+    if (this == &standIn()) return;
     // A handler may itself ask for the next video, which replaces the list while it runs.
     const std::vector<pb::Callback> handlers = rewardEvent;
     for (const pb::Callback& h : handlers)
@@ -108,74 +119,66 @@ void Constant::runRewardEvent() {
 
 // ---- queries ----------------------------------------------------------------------------------
 
+namespace {
+template <class T>
+constexpr Kind kindOf() {
+    if constexpr (std::is_same_v<T, int>)
+        return Kind::Int;
+    else if constexpr (std::is_same_v<T, bool>)
+        return Kind::Bool;
+    else
+        return Kind::String;
+}
+}  // namespace
+
+template <class T>
+T Constant::query(const char* method, const T& testAnswer, const T& offHost, T* cache) {
+    if (isTest) return testAnswer;
+    if (!hostReachable()) return offHost;
+    const std::optional<pb::Value> v = askHost(method, kindOf<T>());
+    if (!v) return testAnswer;
+    if (!cache) return v->as<T>();
+    return *cache = v->as<T>();
+}
+
 int Constant::getStatus() {
     pb::Log::log("getStatus" + std::to_string(nStatus));
-    if (isTest) return 0;
-    if (!hostReachable()) return nStatus;
-    auto v = askHost("getStatus", Kind::Int);
-    if (!v) return 0;
-    return nStatus = v->as<int>();
+    return query<int>("getStatus", 0, nStatus, &nStatus);
 }
 
 bool Constant::getAdProj() {
     pb::Log::log(std::string("getAdProj") + trueFalse(bAdProj));
-    if (isTest) return false;
-    if (!hostReachable()) return bAdProj;
-    auto v = askHost("getAdProj", Kind::Bool);
-    if (!v) return false;
-    return bAdProj = v->as<bool>();
+    return query<bool>("getAdProj", false, bAdProj, &bAdProj);
 }
 
 bool Constant::getReward() {
     pb::Log::log(std::string("getReward：") + trueFalse(bReward));
-    if (isTest) return false;
-    if (!hostReachable()) return bReward;
-    auto v = askHost("getReward", Kind::Bool);
-    if (!v) return false;
-    return bReward = v->as<bool>();
+    return query<bool>("getReward", false, bReward, &bReward);
 }
 
 std::string Constant::getChannel() {
     pb::Log::log("getChannel：" + sChannel);
-    if (isTest) return "none";
-    if (!hostReachable()) return sChannel;
-    auto v = askHost("getChannel", Kind::String);
-    if (!v) return "none";
-    return sChannel = v->as<std::string>();
+    return query<std::string>("getChannel", "none", sChannel, &sChannel);
 }
 
 std::string Constant::getRuanZhu() {
     pb::Log::log("getRuanZhu");
-    if (isTest) return "";
-    if (!hostReachable()) return "Quorvel";
-    auto v = askHost("getRuanZhu", Kind::String);
-    return v ? v->as<std::string>() : "";
+    return query<std::string>("getRuanZhu", "", "Quorvel", nullptr);
 }
 
 std::string Constant::getSoftware() {
     pb::Log::log("getSoftware");
-    if (isTest) return "";
-    if (!hostReachable()) return "";
-    auto v = askHost("getSoftware", Kind::String);
-    return v ? v->as<std::string>() : "";
+    return query<std::string>("getSoftware", "", "", nullptr);
 }
 
 int Constant::getAge() {
     pb::Log::log("getAge：" + std::to_string(nAge));
-    if (isTest) return 18;
-    if (!hostReachable()) return nAge;
-    auto v = askHost("getAge", Kind::Int);
-    if (!v) return 18;
-    return nAge = v->as<int>();
+    return query<int>("getAge", 18, nAge, &nAge);
 }
 
 int Constant::getPlan() {
     pb::Log::log("getPlan" + std::to_string(nPlan));
-    if (isTest) return 0;
-    if (!hostReachable()) return nPlan;
-    auto v = askHost("getPlan", Kind::Int);
-    if (!v) return 0;
-    return nPlan = v->as<int>();
+    return query<int>("getPlan", 0, nPlan, &nPlan);
 }
 
 // ---- commands ---------------------------------------------------------------------------------

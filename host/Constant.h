@@ -14,6 +14,9 @@
 class Constant : public pb::Component {
   public:
     static Constant* instance;
+    // The live bridge, or a stand-in while there is none: it sends no state, keeps and runs no
+    // reward handler, and answers queries as in test mode.
+    static Constant& get();
 
     bool isTest = true;
     int nStatus = 0;
@@ -71,4 +74,8 @@ class Constant : public pb::Component {
     void callHost(const std::string& method, const std::vector<pb::Value>& args);
     // The host's answer of that kind, or nothing (logged) when it cannot be used.
     std::optional<pb::Value> askHost(const std::string& method, pb::TypeInfo::Kind kind);
+    // One query: testAnswer in test mode, offHost off Android, otherwise the host's answer (kept
+    // in *cache when there is one), or testAnswer when the answer cannot be used.
+    template <class T>
+    T query(const char* method, const T& testAnswer, const T& offHost, T* cache);
 };

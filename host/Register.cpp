@@ -20,15 +20,6 @@ void registerHostTypes() {
     // The one operation the host side calls back by name.
     PB_COMPONENT(RewardNode).PB_HOST_CALLBACK(RewardSuccess);
 
-    pb::registerEnum<ButtonMgr::BTN>("BTN", {{"REWARD", 0},
-                                             {"MOREGAME", 2},
-                                             {"YINSI", 3},
-                                             {"KEFU", 4},
-                                             {"EXIT", 5},
-                                             {"AGE", 6},
-                                             {"LANG", 7},
-                                             {"INSTALL", 8},
-                                             {"NATIVEICON", 9}});
     PB_COMPONENT(ButtonMgr).PB_FIELDS(name, btn).PB_OPS(clickReward, changeLang);
     PB_COMPONENT(ButtonRow).PB_FIELDS(spacing);
 

@@ -21,7 +21,7 @@ void RewardNode::awake() {
 
 void RewardNode::RewardSuccess() {
     pb::Log::log("RewardSuccess");
-    if (Constant::instance) Constant::instance->runRewardEvent();
+    Constant::get().runRewardEvent();
 }
 
 void RewardNode::update(float /*dt*/) {

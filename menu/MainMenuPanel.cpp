@@ -12,43 +12,41 @@
 #include "shell/AudioManager.h"
 #include "shell/PanelManager.h"
 
-namespace {}  // namespace
-
 void MainMenuPanel::Init() {
     PanelBase::Init();
     if (settingPanel) settingPanel->setActive(false);
 }
 
 void MainMenuPanel::JumpGame(GameType type) {
-    PanelManager* pm = PanelManager::instance;
+    PanelManager& pm = PanelManager::get();
     switch (type) {
         case GameType::屏幕恶搞:
-            pm->OpenPanel(PanelType::ScreenMenuPanel);
+            pm.OpenPanel(PanelType::ScreenMenuPanel);
             break;
         case GameType::声音恶搞:
-            pm->OpenPanel(PanelType::VoiceMenuPanel);
+            pm.OpenPanel(PanelType::VoiceMenuPanel);
             break;
         case GameType::炸弹模拟:
-            pm->OpenPanel(PanelType::BoomMenuPanel);
+            pm.OpenPanel(PanelType::BoomMenuPanel);
             break;
         case GameType::理发器恶搞:
-            pm->OpenPanel(PanelType::HairMenuPanel);
+            pm.OpenPanel(PanelType::HairMenuPanel);
             break;
         // The snake has no chooser: straight to its play panel.
         case GameType::屏幕上的蛇:
-            pm->OpenPanel(PanelType::SnakeGamePanel, 0);
+            pm.OpenPanel(PanelType::SnakeGamePanel, 0);
             break;
         case GameType::测谎仪:
-            pm->OpenPanel(PanelType::LieGamePanel);
+            pm.OpenPanel(PanelType::LieGamePanel);
             break;
         case GameType::光剑模拟:
-            pm->OpenPanel(PanelType::LightSaberMenuPanel);
+            pm.OpenPanel(PanelType::LightSaberMenuPanel);
             break;
         case GameType::枪械模拟:
-            pm->OpenPanel(PanelType::GunMenuPanel);
+            pm.OpenPanel(PanelType::GunMenuPanel);
             break;
         case GameType::抽烟模拟:
-            pm->OpenPanel(PanelType::SmokeMenuPanel);
+            pm.OpenPanel(PanelType::SmokeMenuPanel);
             break;
         default:
             pb::Log::error("出错");
@@ -70,7 +68,7 @@ void MainMenuPanel::start() {
     settingBtn->addListener([this] {
         clickSound();
         settingPanel->setActive(true);
-        if (Constant::instance) Constant::instance->changeState(4);
+        Constant::get().changeState(4);
     });
     pb::Button* games[] = {screenGame, voiceGame, boomGame, hairGame, snakeGame,
                            LieGame,    SaberGame, gunGame,  smokeGame};
@@ -97,8 +95,7 @@ void MainMenuPanel::start() {
 }
 
 glm::vec2 MainMenuPanel::toCanvas(glm::vec2 screen) const {
-    PanelManager* pm = PanelManager::instance;
-    pb::Node* canvasNode = pm ? pm->canvas : nullptr;
+    pb::Node* canvasNode = PanelManager::get().canvas;
     pb::Canvas* canvas = canvasNode ? canvasNode->getComponent<pb::Canvas>() : nullptr;
     return canvas ? canvas->screenToLocal(canvasNode, screen) : screen;
 }

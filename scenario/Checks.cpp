@@ -17,6 +17,7 @@
 #include "platform/render/Asset.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "scenario/PanelRegistry.h"
 #include "scenario/Run.h"
 
 namespace pb::scn {
@@ -193,16 +194,13 @@ Check checkPanel(Run&, Cursor& c, const std::string&) {
     std::string panel = c.text("a panel type");
     std::string what = fmt::format("panel {} open and the only registered panel shown", panel);
     return {what, [panel, what] {
-                const ComponentType& t = componentType("PanelManager");
-                auto all = liveComponents(t);
-                if (all.size() != 1)
-                    throw ResolveError(fmt::format("{} live PanelManager", all.size()));
-                Component* pm = all[0];
-                const FieldInfo* now = t.field("nowOpenPanel");
-                const FieldInfo* dic = t.field("panelDic");
-                if (!now || !dic || !dic->address)
+                componentType("PanelManager");  // a missing type is reported as such
+                const PanelRegistry reg = readPanelRegistry();
+                if (reg.live != 1)
+                    throw ResolveError(fmt::format("{} live PanelManager", reg.live));
+                if (!reg.manager)
                     throw ResolveError("PanelManager has no nowOpenPanel or panelDic field");
-                Ref nowRef = now->on(pm);
+                Ref nowRef = reg.nowOpen->on(reg.manager);
                 int want = 0;
                 try {
                     want = nowRef.type().convert(Value(panel)).toInt();
@@ -211,18 +209,13 @@ Check checkPanel(Run&, Cursor& c, const std::string&) {
                     if (!k) throw ResolveError(fmt::format("no panel type {}", panel));
                     want = *k;
                 }
-                int open = nowRef.get().toInt();
-                const TypeInfo& mt = *dic->type;
-                void* addr = dic->address(pm);
+                const int open = reg.open;
                 std::vector<std::string> shown;
                 bool onlyWanted = true, wantedShown = false;
-                for (const Value& key : mt.keys(addr)) {
-                    void* slot = mt.find(addr, key);
-                    Object* o = slot ? mt.element->get(slot).toObject() : nullptr;
-                    auto* panelComp = dynamic_cast<Component*>(o);
-                    if (!panelComp || !panelComp->node()->activeInHierarchy()) continue;
-                    shown.push_back(mt.key->enumName(key.toInt()));
-                    if (key.toInt() == want)
+                for (const RegisteredPanel& p : reg.panels) {
+                    if (!p.component || !p.component->node()->activeInHierarchy()) continue;
+                    shown.push_back(p.name);
+                    if (p.value == want)
                         wantedShown = true;
                     else
                         onlyWanted = false;

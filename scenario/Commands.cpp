@@ -381,7 +381,7 @@ void dragLine(Run& run, const Line& line, Cursor& c) {
 }
 
 void pointerLine(Run& run, const Line& line, Cursor& c) {
-    std::string what = c.word("down, move or up");
+    std::string what = c.word("down, move, up or cancel");
     if (what == "down" || what == "move") {
         float x = float(number(c.value("X"), "X in pixels"));
         float y = float(number(c.value("Y"), "Y in pixels"));
@@ -393,8 +393,11 @@ void pointerLine(Run& run, const Line& line, Cursor& c) {
     } else if (what == "up") {
         c.end();
         run.input().release();
+    } else if (what == "cancel") {
+        c.end();
+        run.input().cancelPointer();
     } else {
-        throw LineError{"down, move or up", "\"" + what + "\""};
+        throw LineError{"down, move, up or cancel", "\"" + what + "\""};
     }
     run.frame(line);
 }
@@ -598,7 +601,7 @@ const std::vector<Command>& commands() {
         {"press", false, "press REF", pressLine},
         {"release", false, "release", releaseLine},
         {"drag", false, "drag REF DX DY SECONDS", dragLine},
-        {"pointer", false, "pointer down X Y | move X Y | up", pointerLine},
+        {"pointer", false, "pointer down X Y | move X Y | up | cancel", pointerLine},
         {"key", false, "key NAME", keyLine},
         {"click", false, "click REF", clickLine},
         {"background", false, "background", backgroundLine},

@@ -4,12 +4,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 
+#include "platform/core/FrameTime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Reflect.h"
@@ -157,8 +160,6 @@ void Run::frame(const Line& line) {
 
 namespace {
 
-constexpr double kTimeEpsilon = 1e-6;
-
 LineError tooManyFrames(double seconds, float dt) {
     return LineError{fmt::format("at most {} frames on one line", kMaxFramesPerLine),
                      fmt::format("{:g} s at a frame time of {:g} s", seconds, dt)};
@@ -173,20 +174,23 @@ void Run::frames(const Line& line, long long n) {
     for (long long i = 0; i < n; ++i) frame(line);
 }
 
-// Counted as the frames themselves add up, so that a wait ends at the same frame as a routine's
-// wait of the same length does.
+// Counted in the engine's frame-exact ticks, so that a wait ends at the same frame as a
+// routine's wait of the same length does: the fewest frames whose sum reaches s.
 int Run::framesFor(double s) const {
-    int n = 0;
-    for (double t = 0; t + kTimeEpsilon < s; t += dt)
-        if (++n > kMaxFramesPerLine) throw tooManyFrames(s, dt);
-    return n;
+    const std::int64_t want = FrameTime::seconds(s).ticks;
+    const std::int64_t step = std::max<std::int64_t>(FrameTime::seconds(dt).ticks, 1);
+    const std::int64_t n = want <= 0 ? 0 : (want - 1) / step + 1;
+    if (n > kMaxFramesPerLine) throw tooManyFrames(s, dt);
+    return int(n);
 }
 
+// The most frames whose sum stays within s.
 int Run::framesWithin(double s) const {
-    int n = 0;
-    for (double t = dt; t <= s + kTimeEpsilon; t += dt)
-        if (++n > kMaxFramesPerLine) throw tooManyFrames(s, dt);
-    return n;
+    const std::int64_t want = FrameTime::seconds(s).ticks;
+    const std::int64_t step = std::max<std::int64_t>(FrameTime::seconds(dt).ticks, 1);
+    const std::int64_t n = want / step;
+    if (n > kMaxFramesPerLine) throw tooManyFrames(s, dt);
+    return int(n);
 }
 
 Runner::Runner(Options o) : opt_(std::move(o)) {

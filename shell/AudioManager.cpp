@@ -4,13 +4,22 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/SingleInstance.h"
-#include "shell/GameManager.h"
 
 AudioManager* AudioManager::instance = nullptr;
+bool (*AudioManager::soundSwitch)() = nullptr;
 
-void clickSound() {
-    if (AudioManager::instance) AudioManager::instance->PlayVoiceByType(SE_Type::点击音效1, false);
+namespace {
+// Never awoken and on no node: without a source it plays nothing, and soundOn keeps it from
+// reaching a source a caller passes in. Never destroyed, as a component may not outlive the engine.
+AudioManager& standIn() {
+    static auto* silent = new AudioManager;
+    return *silent;
 }
+}  // namespace
+
+AudioManager& AudioManager::get() { return instance ? *instance : standIn(); }
+
+void clickSound() { AudioManager::get().PlayVoiceByType(SE_Type::点击音效1, false); }
 
 AudioManager::~AudioManager() { pb::releaseInstance(instance, this); }
 
@@ -23,7 +32,8 @@ void AudioManager::awake() {
 }
 
 bool AudioManager::soundOn() const {
-    if (GameManager::instance && !GameManager::instance->voiceSwtich) {
+    if (this == &standIn()) return false;
+    if (soundSwitch && !soundSwitch()) {
         pb::Log::log("已关闭音效");
         return false;
     }

@@ -20,6 +20,11 @@ void clickSound();
 class AudioManager : public pb::Component {
   public:
     static AudioManager* instance;
+    // The live player, or a silent stand-in while there is none, so that no caller tests for it.
+    static AudioManager& get();
+    // Whether sound effects are on. The switch's owner (GameManager) sets this answer, so the
+    // player does not depend on it; while it is unset sound is on.
+    static bool (*soundSwitch)();
 
     std::map<SE_Type, pb::AudioClip*> SE_Dic;
     pb::AudioClip* clickSE_1 = nullptr;

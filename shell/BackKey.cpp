@@ -9,8 +9,7 @@
 
 void BackKey::update(float) {
     if (!pb::Engine::get().input.keyDown(pb::Key::Back)) return;
-    PanelManager* pm = PanelManager::instance;
-    if (!pm) return;
+    PanelManager* pm = &PanelManager::get();
     // While panels are being switched the overlay covers them: the key waits like a finger would.
     if (pm->jumpFade && pm->jumpFade->node()->activeInHierarchy()) return;
     auto it = pm->panelDic.find(pm->nowOpenPanel);

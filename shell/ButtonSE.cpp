@@ -3,6 +3,4 @@
 
 #include "shell/AudioManager.h"
 
-void ButtonSE::ButtonOn() {
-    if (AudioManager::instance) AudioManager::instance->PlayVoiceByClip(buttonSE, false);
-}
+void ButtonSE::ButtonOn() { AudioManager::get().PlayVoiceByClip(buttonSE, false); }

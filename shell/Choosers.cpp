@@ -13,7 +13,7 @@ void tint(pb::Image* img, bool selected) {
 
 void openBackgroundChooser(pb::Node* chooser) {
     chooser->setActive(true);
-    if (Constant::instance) Constant::instance->changeState(6);
+    Constant::get().changeState(6);
 }
 
 void showBackground(pb::Image* background, pb::Picture* sprite, pb::Node* chooser) {
@@ -22,7 +22,7 @@ void showBackground(pb::Image* background, pb::Picture* sprite, pb::Node* choose
 }
 
 void setVolumeFromSwitch(pb::AudioSource* source) {
-    const bool on = !GameManager::instance || GameManager::instance->voiceSwtich;
+    const bool on = GameManager::get().voiceSwtich;
     source->setVolume(on ? 1.f : 0.f);
 }
 

@@ -20,9 +20,6 @@ inline const pb::Color kUnselectedColor{1, 1, 1, 1};
 
 void tint(pb::Image* img, bool selected);
 
-// The click sound (shell/AudioManager.h), under this name too.
-using ::clickSound;
-
 // Walks the items from first to last: every item numbered levelNum is selected and handed to
 // show (so with two of one number the later one fills the details), every other one returns to
 // its default look.

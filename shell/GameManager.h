@@ -9,6 +9,9 @@
 class GameManager : public pb::Component {
   public:
     static GameManager* instance;
+    // The live manager, or a stand-in while there is none: its switches are on, its balance is 0
+    // and SetSmokeCoin does nothing; whatever a caller writes into it is undone by the next get().
+    static GameManager& get();
 
     bool voiceSwtich = true;  // replaced at start-up by the stored value
     bool shakeSwtich = true;  // keeps its layout value until the user touches the control

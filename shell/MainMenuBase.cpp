@@ -12,13 +12,13 @@ void showPair(pb::Node* on, pb::Node* off, bool open) {
 }  // namespace
 
 void MainMenuBase::VoiceSwtich(bool open) {
-    if (GameManager::instance) GameManager::instance->voiceSwtich = open;
+    GameManager::get().voiceSwtich = open;
     showPair(voiceOn, voiceOff, open);
     pb::Prefs::get().setInt("voiceSwtich", open ? 1 : 0);
 }
 
 void MainMenuBase::ShakeSwtich(bool open) {
-    if (GameManager::instance) GameManager::instance->shakeSwtich = open;
+    GameManager::get().shakeSwtich = open;
     showPair(shakeOn, shakeOff, open);
     pb::Prefs::get().setInt("shakeSwtich", open ? 1 : 0);
 }

@@ -14,6 +14,13 @@
 
 PanelManager* PanelManager::instance = nullptr;
 
+PanelManager& PanelManager::get() {
+    // Never awoken, so its registry stays empty; never destroyed, as a component may not outlive
+    // the engine.
+    static auto* none = new PanelManager;
+    return instance ? *instance : *none;
+}
+
 PanelManager::~PanelManager() { pb::releaseInstance(instance, this); }
 
 void PanelManager::awake() {
@@ -54,7 +61,7 @@ void PanelManager::open(PanelType type, const int* index) {
         hideAllPanels();
         nowOpenPanel = type;
         initPanel(type, index);
-        if (AudioManager::instance) AudioManager::instance->StopVoice();
+        AudioManager::get().StopVoice();
         isFirstOpen = false;
         pb::Log::log("首次打开面板不淡入淡出");
         return;
@@ -108,6 +115,5 @@ pb::Routine PanelManager::fade(float durationTime, PanelType type, bool withInde
     co_await pb::seconds(half);
 
     if (jumpFade) jumpFade->node()->setActive(false);
-    if (Constant::instance)
-        Constant::instance->changeState(type == PanelType::MainMenuPanel ? 1 : 5);
+    Constant::get().changeState(type == PanelType::MainMenuPanel ? 1 : 5);
 }

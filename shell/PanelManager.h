@@ -22,6 +22,9 @@ struct ComponentType;
 class PanelManager : public pb::Component {
   public:
     static PanelManager* instance;
+    // The live manager, or an empty stand-in while there is none (it opens nothing and says so
+    // at error level, as for a panel that is not registered).
+    static PanelManager& get();
 
     pb::Image* jumpFade = nullptr;  // full-screen overlay; only its alpha is animated
     PanelType nowOpenPanel = PanelType::无;

@@ -32,10 +32,7 @@ void showMarks(pb::Toggle* selected, pb::Toggle* other) {
 
 void PrankPanel::setFadeAlpha(float alpha) {
     pb::Image* img = brokenFade ? brokenFade->getComponent<pb::Image>() : nullptr;
-    if (GameManager::instance)
-        GameManager::instance->ChangeImgAlpha(img, alpha);
-    else if (img)
-        img->setAlpha(alpha);
+    GameManager::get().ChangeImgAlpha(img, alpha);
 }
 
 void PrankPanel::awake() {
@@ -44,7 +41,7 @@ void PrankPanel::awake() {
     if (returnBtn)
         returnBtn->addListener([this] {
             clickSound();
-            PanelManager::instance->OpenPanel(returnPanel());
+            PanelManager::get().OpenPanel(returnPanel());
         });
     if (startBtn) startBtn->addListener([this] { onStart(); });
     if (brokenFade) brokenFade->addListener([this] { onTap(); });

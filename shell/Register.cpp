@@ -4,6 +4,7 @@
 #include "shell/AnimPlayer.h"
 #include "shell/AudioManager.h"
 #include "shell/BackKey.h"
+#include "shell/BatteryLevel.h"
 #include "shell/ButtonSE.h"
 #include "shell/ChoiceViews.h"
 #include "shell/ClockText.h"
@@ -27,6 +28,7 @@ void registerShellTypes() {
     registerAnimPlayerType();
     registerBackKeyType();
     registerClockTextType();
+    registerBatteryLevelType();
     registerChoiceViewTypes();
     registerSheetMotionTypes();
 

@@ -5,5 +5,5 @@
 #include "shell/GameManager.h"
 
 void shakePulse(int ms) {
-    if (GameManager::instance && GameManager::instance->shakeSwtich) pb::Vibration::pulse(ms);
+    if (GameManager::get().shakeSwtich) pb::Vibration::pulse(ms);
 }

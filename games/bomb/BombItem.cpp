@@ -26,7 +26,7 @@ void BombItem::start() {
     startBtn->addListener([this] {
         if (refusing()) return;
         bombSound();
-        AudioManager::instance->PlayVoiceByClip(cutDownClip, true);
+        AudioManager::get().PlayVoiceByClip(cutDownClip, true);
         gamePanel->BtnShow(false);
         gamePanel->startCutDown = true;
     });
@@ -43,7 +43,7 @@ void BombItem::Init() {
 void BombItem::StartDown() {
     if (clockType != ClockType::指针钟 || refusing()) return;
     bombSound();
-    AudioManager::instance->PlayVoiceByClip(pointerRotClip, true);
+    AudioManager::get().PlayVoiceByClip(pointerRotClip, true);
     gamePanel->timeIndex = dialSeconds(handAngle());
     gamePanel->BtnShow(false);
     startTime = gamePanel->timeIndex;
@@ -121,7 +121,7 @@ void BombItem::setHandAngle(float degrees) {
 float BombItem::dialSeconds(float reading) { return (360.f - reading) / 6.f; }
 
 void BombItem::placeRuler() {
-    pb::Canvas* canvas = GameManager::instance->canvasT;
+    pb::Canvas* canvas = GameManager::get().canvasT;
     const glm::vec2 p = canvas->screenToLocal(canvas->node(), pb::Engine::get().input.pointerPos);
     ruler->setLocalPosition({p.x, p.y, 0.f});
 }
@@ -129,5 +129,5 @@ void BombItem::placeRuler() {
 bool BombItem::refusing() const { return gamePanel->startCutDown || gamePanel->exploded(); }
 
 void BombItem::bombSound() const {
-    AudioManager::instance->PlayVoiceByType(SE_Type::炸弹按钮音效, false);
+    AudioManager::get().PlayVoiceByType(SE_Type::炸弹按钮音效, false);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 #include "platform/core/Node.h"
 #include "platform/render/Asset.h"
 #include "platform/ui/Button.h"
@@ -16,10 +17,9 @@
 
 class BoomGamePanel;
 
-enum class ClockType : std::int32_t {
-    电子钟 = 0,  // digital clock
-    指针钟 = 1,  // dial clock with one hand
-};
+PB_ENUM(ClockType,
+        电子钟,   // digital clock
+        指针钟);  // dial clock with one hand
 
 class BombItem : public pb::Component {
   public:

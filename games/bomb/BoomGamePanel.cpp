@@ -11,14 +11,7 @@
 #include "shell/AudioManager.h"
 #include "shell/PanelManager.h"
 #include "shell/ShakePulse.h"
-
-namespace {
-
-void show(pb::Button* b, bool on) {
-    if (b) b->node()->setActive(on);
-}
-
-}  // namespace
+#include "shell/ShowNode.h"
 
 void BoomGamePanel::start() {
     nextBtn->addListener([this] {
@@ -33,7 +26,7 @@ void BoomGamePanel::start() {
     });
     returnBtn->addListener([] {
         clickSound();
-        PanelManager::instance->OpenPanel(PanelType::BoomMenuPanel);
+        PanelManager::get().OpenPanel(PanelType::BoomMenuPanel);
     });
 }
 
@@ -83,7 +76,7 @@ std::string BoomGamePanel::timeTool(float second) {
 
 pb::Routine BoomGamePanel::WaitTimePlayVedio() {
     co_await pb::seconds(2.f);
-    Constant::instance->changeState(3);
+    Constant::get().changeState(3);
 }
 
 void BoomGamePanel::update(float dt) {
@@ -109,11 +102,11 @@ void BoomGamePanel::update(float dt) {
 void BoomGamePanel::onDisable() {
     // Nothing on the panel leads away from a running countdown, but the panel manager can still
     // be asked to open another panel: the bomb's ticking must not go on under it.
-    if (!startCutDown || !AudioManager::instance || !AudioManager::instance->thisSource) return;
-    const pb::AudioClip* playing = AudioManager::instance->thisSource->clip;
+    if (!startCutDown || !AudioManager::get().thisSource) return;
+    const pb::AudioClip* playing = AudioManager::get().thisSource->clip;
     const BombItem* bomb = bombs[std::size_t(levelIndex)];
     if (playing && (playing == bomb->cutDownClip || playing == bomb->pointerRotClip))
-        AudioManager::instance->StopVoice();
+        AudioManager::get().StopVoice();
 }
 
 void BoomGamePanel::blowUp() {
@@ -122,7 +115,7 @@ void BoomGamePanel::blowUp() {
     exploded_ = true;
     explode->node()->setActive(true);
     bombs[std::size_t(levelIndex)]->TimeOut();
-    AudioManager::instance->PlayVoiceByClip(boomClip, false);
+    AudioManager::get().PlayVoiceByClip(boomClip, false);
     shakePulse(600);  // the blast shakes the phone
     startRoutine(WaitTimePlayVedio());
     startCutDown = false;

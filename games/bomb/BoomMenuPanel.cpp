@@ -7,11 +7,11 @@
 void BoomMenuPanel::start() {
     homeBtn->addListener([] {
         clickSound();
-        PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+        PanelManager::get().OpenPanel(PanelType::MainMenuPanel);
     });
 }
 
 void BoomMenuPanel::GameStart(int levelIndex) {
     clickSound();
-    PanelManager::instance->OpenPanel(PanelType::BoomGamePanel, levelIndex);
+    PanelManager::get().OpenPanel(PanelType::BoomGamePanel, levelIndex);
 }

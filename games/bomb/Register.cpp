@@ -11,8 +11,6 @@
 using namespace pb;
 
 PB_REGISTER_GAME(bomb) {
-    registerEnum<ClockType>("ClockType", {{"电子钟", 0}, {"指针钟", 1}});
-
     PB_COMPONENT(BoomMenuPanel, PanelBase).PB_REQUIRED(homeBtn).PB_OPS(GameStart);
 
     PB_COMPONENT(BoomGamePanel, PanelBase)

@@ -11,10 +11,7 @@
 
 namespace {
 
-GunGamePanel* gamePanel() {
-    PanelManager* pm = PanelManager::instance;
-    return pm ? dynamic_cast<GunGamePanel*>(pm->gunGamePanel) : nullptr;
-}
+GunGamePanel* gamePanel() { return dynamic_cast<GunGamePanel*>(PanelManager::get().gunGamePanel); }
 
 }  // namespace
 

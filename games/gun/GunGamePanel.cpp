@@ -17,10 +17,9 @@
 #include "shell/Choosers.h"
 #include "shell/PanelManager.h"
 #include "shell/ShakePulse.h"
+#include "shell/ShowNode.h"
 
 namespace {
-
-void show(pb::Node* n, bool on) { n->setActive(on); }
 
 // The neighbours of a list position, wrapping around at the ends of the list. A refused number
 // kept in levelIndex steps on from itself; at the ends of the int range it wraps too, so that no
@@ -43,7 +42,7 @@ void GunGamePanel::awake() {
     });
     returnBtn->addListener([] {
         clickSound();
-        PanelManager::instance->OpenPanel(PanelType::GunMenuPanel);
+        PanelManager::get().OpenPanel(PanelType::GunMenuPanel);
     });
     bg_Btn->addListener([this] {
         clickSound();
@@ -180,7 +179,7 @@ void GunGamePanel::Shoot() {
             clip = ARMMAShootClip;
             break;
     }
-    if (clip) AudioManager::instance->PlayVoiceByClip(clip, thisSource, false);
+    if (clip) AudioManager::get().PlayVoiceByClip(clip, thisSource, false);
     shakePulse(45);  // a kick per shot
     ChangeMagazine(magazineNum - 1);
 }

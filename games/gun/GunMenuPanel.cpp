@@ -10,11 +10,11 @@
 void GunMenuPanel::start() {
     returnBtn->addListener([] {
         clickSound();
-        PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+        PanelManager::get().OpenPanel(PanelType::MainMenuPanel);
     });
     enterBtn->addListener([this] {
         clickSound();
-        PanelManager::instance->OpenPanel(PanelType::GunGamePanel, levelIndex);
+        PanelManager::get().OpenPanel(PanelType::GunGamePanel, levelIndex);
     });
 }
 

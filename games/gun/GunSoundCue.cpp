@@ -6,9 +6,7 @@
 #include "shell/PanelManager.h"
 
 void GunSoundCue::Play() {
-    if (!clip || !GameManager::instance || !GameManager::instance->voiceSwtich) return;
-    auto* panel = PanelManager::instance
-                      ? dynamic_cast<GunGamePanel*>(PanelManager::instance->gunGamePanel)
-                      : nullptr;
+    if (!clip || !GameManager::get().voiceSwtich) return;
+    auto* panel = dynamic_cast<GunGamePanel*>(PanelManager::get().gunGamePanel);
     if (panel && panel->thisSource) panel->thisSource->playOneShot(clip);
 }

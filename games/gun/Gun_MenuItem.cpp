@@ -14,7 +14,7 @@ void Gun_MenuItem::start() {
     itemBtn->addListener([this] {
         clickSound();
         // The chooser is reached through the panel manager, not through a link of the item's own.
-        auto* menu = dynamic_cast<GunMenuPanel*>(PanelManager::instance->gunMenuPanel);
+        auto* menu = dynamic_cast<GunMenuPanel*>(PanelManager::get().gunMenuPanel);
         menu->itemInit(thisLevelNum);
     });
 }

@@ -17,18 +17,18 @@ void HairGamePanel::Init() {
 
 void HairGamePanel::awake() {
     returnBtn->addListener([] {
-        choosers::clickSound();
-        PanelManager::instance->OpenPanel(PanelType::HairMenuPanel);
+        clickSound();
+        PanelManager::get().OpenPanel(PanelType::HairMenuPanel);
     });
     clipperOff->addListener([this] { switchOn(); });
     clipperOn->addListener([this] { switchOff(); });
 }
 
 void HairGamePanel::switchOn() {
-    choosers::clickSound();
+    clickSound();
     clipperOff->node()->setActive(false);
     clipperOn->node()->setActive(true);
-    if (AudioManager::instance) AudioManager::instance->PlayVoiceByClip(clipperVoice, true);
+    AudioManager::get().PlayVoiceByClip(clipperVoice, true);
     swtichOn = true;
     timeIndex = kShakeCycle;
     // Each cycle begins with its pulse, the first one as the motor starts.
@@ -36,22 +36,23 @@ void HairGamePanel::switchOn() {
 }
 
 void HairGamePanel::switchOff() {
-    choosers::clickSound();
+    clickSound();
     clipperOff->node()->setActive(true);
     clipperOn->node()->setActive(false);
-    if (AudioManager::instance) AudioManager::instance->StopVoice();
+    AudioManager::get().StopVoice();
     swtichOn = false;
     timeIndex = 0;
 }
 
 void HairGamePanel::update(float dt) {
-    if (!swtichOn || !GameManager::instance || !GameManager::instance->shakeSwtich) return;
-    if (float(timeLeft_) != timeIndex) timeLeft_ = timeIndex;  // set from outside: take it up
-    if (timeIndex > 0) {
-        timeLeft_ -= dt;
+    if (!swtichOn || !GameManager::get().shakeSwtich) return;
+    // Set from outside: take it up.
+    if (float(timeLeft_.toSeconds()) != timeIndex) timeLeft_ = pb::FrameTime::seconds(timeIndex);
+    if (timeLeft_.ticks > 0) {
+        timeLeft_ -= pb::FrameTime::seconds(dt);
     } else {
-        timeLeft_ = kShakeCycle;
+        timeLeft_ = pb::FrameTime::seconds(kShakeCycle);
         shakePulse(kShakePulseMs);
     }
-    timeIndex = float(timeLeft_);
+    timeIndex = float(timeLeft_.toSeconds());
 }

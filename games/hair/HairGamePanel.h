@@ -2,6 +2,7 @@
 // shake switch on, a vibration pulse every shake cycle.
 #pragma once
 
+#include "platform/core/FrameTime.h"
 #include "platform/render/Asset.h"
 #include "platform/ui/Button.h"
 #include "shell/PanelBase.h"
@@ -28,5 +29,6 @@ class HairGamePanel : public PanelBase {
   private:
     void switchOn();
     void switchOff();
-    double timeLeft_ = 0;  // timeIndex kept in double, so the cycle does not drift by a frame
+    pb::FrameTime
+        timeLeft_;  // timeIndex in frame-exact time, so the cycle does not drift by a frame
 };

@@ -6,11 +6,11 @@
 
 void HairMenuPanel::awake() {
     homeBtn->addListener([] {
-        choosers::clickSound();
-        PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+        clickSound();
+        PanelManager::get().OpenPanel(PanelType::MainMenuPanel);
     });
     startBtn->addListener([] {
-        choosers::clickSound();
-        PanelManager::instance->OpenPanel(PanelType::HairGamePanel);
+        clickSound();
+        PanelManager::get().OpenPanel(PanelType::HairGamePanel);
     });
 }

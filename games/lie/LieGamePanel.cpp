@@ -45,7 +45,7 @@ void LieGamePanel::Init() {
 void LieGamePanel::start() {
     returnBtn->addListener([] {
         clickSound();
-        PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+        PanelManager::get().OpenPanel(PanelType::MainMenuPanel);
     });
 }
 
@@ -115,7 +115,7 @@ void LieGamePanel::showRest() {
 }
 
 void LieGamePanel::play(pb::AudioClip* clip, bool loop) {
-    if (!clip || !scanSource || !AudioManager::instance) return;
+    if (!clip || !scanSource) return;
     // Through the sound-effect player, so that the sound switch silences the scanner too.
-    AudioManager::instance->PlayVoiceByClip(clip, scanSource, loop);
+    AudioManager::get().PlayVoiceByClip(clip, scanSource, loop);
 }

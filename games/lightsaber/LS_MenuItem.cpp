@@ -20,10 +20,7 @@ void LS_MenuItem::start() {
     itemBtn->addListener([this] {
         clickSound();
         // The chooser is reached through the panel manager, not through a link of the item's own.
-        auto* menu =
-            PanelManager::instance
-                ? dynamic_cast<LightSaberMenuPanel*>(PanelManager::instance->lightSaberMenuPanel)
-                : nullptr;
+        auto* menu = dynamic_cast<LightSaberMenuPanel*>(PanelManager::get().lightSaberMenuPanel);
         if (menu) menu->itemInit(thisLevelNum);
     });
 }

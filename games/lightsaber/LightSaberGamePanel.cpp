@@ -10,6 +10,7 @@
 #include "shell/AudioManager.h"
 #include "shell/Choosers.h"
 #include "shell/PanelManager.h"
+#include "shell/ShowNode.h"
 
 namespace {
 
@@ -17,13 +18,7 @@ constexpr float kFullLength = 7;    // the blade's y scale when fully out
 constexpr float kGrowTime = 0.3f;   // seconds to grow out, and to retract
 constexpr double kEnergyTime = 10;  // seconds of lit time a full bar lasts
 
-void show(pb::Node* n, bool on) {
-    if (n) n->setActive(on);
-}
-
-void playShared(pb::AudioClip* clip) {
-    if (AudioManager::instance) AudioManager::instance->PlayVoiceByClip(clip, false);
-}
+void playShared(pb::AudioClip* clip) { AudioManager::get().PlayVoiceByClip(clip, false); }
 
 // The blade colour along a hue circle in six equal segments, from red through magenta, blue,
 // cyan, green and yellow back to red. False for a value outside 0 to 1.
@@ -65,7 +60,7 @@ void LightSaberGamePanel::awake() {
     });
     returnBtn->addListener([] {
         clickSound();
-        PanelManager::instance->OpenPanel(PanelType::LightSaberMenuPanel);
+        PanelManager::get().OpenPanel(PanelType::LightSaberMenuPanel);
     });
     colorBtn->addListener([this] {
         clickSound();
@@ -152,8 +147,7 @@ void LightSaberGamePanel::SaberOn() {
     show(touchHint, false);
     show(touchAnim, false);
     playShared(saberOpenClip);
-    if (AudioManager::instance)
-        AudioManager::instance->PlayVoiceByClip(saberOnClip, thisSource, true);
+    AudioManager::get().PlayVoiceByClip(saberOnClip, thisSource, true);
 }
 
 void LightSaberGamePanel::SaberOff() {
@@ -194,8 +188,7 @@ void LightSaberGamePanel::colorToggle() {
         show(saberEffect, true);
         if (haveEnergy) {
             playShared(saberOpenClip);
-            if (AudioManager::instance)
-                AudioManager::instance->PlayVoiceByClip(saberOnClip, thisSource, true);
+            AudioManager::get().PlayVoiceByClip(saberOnClip, thisSource, true);
         }
     }
 }

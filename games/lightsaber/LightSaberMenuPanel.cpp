@@ -10,11 +10,11 @@
 void LightSaberMenuPanel::start() {
     returnBtn->addListener([] {
         clickSound();
-        PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+        PanelManager::get().OpenPanel(PanelType::MainMenuPanel);
     });
     enterBtn->addListener([this] {
         clickSound();
-        PanelManager::instance->OpenPanel(PanelType::LightSaberGamePanel, levelIndex);
+        PanelManager::get().OpenPanel(PanelType::LightSaberGamePanel, levelIndex);
     });
 }
 

@@ -37,12 +37,12 @@ void ScreenGamePanel::ShowBroken() {
             img->pictureOffset = tapPoint() + (glm::vec2(0.5f) - hit) * size * img->pictureScale;
         }
     }
-    if (AudioManager::instance) AudioManager::instance->PlayVoiceByClip(brokenClip, false);
+    AudioManager::get().PlayVoiceByClip(brokenClip, false);
     shakePulse(250);  // the phone jolts as the glass breaks
     setFadeAlpha(1);
     waitBroken = false;
     isBroken = true;
-    if (Constant::instance) Constant::instance->changeState(3);
+    Constant::get().changeState(3);
 }
 
 void ScreenGamePanel::trigger() {

@@ -8,11 +8,11 @@ void ScreenMenuPanel::awake() {
     if (homeBtn)
         homeBtn->addListener([] {
             clickSound();
-            PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+            PanelManager::get().OpenPanel(PanelType::MainMenuPanel);
         });
 }
 
 void ScreenMenuPanel::GameStart(int levelIndex) {
     clickSound();
-    PanelManager::instance->OpenPanel(PanelType::ScreenGamePanel, levelIndex);
+    PanelManager::get().OpenPanel(PanelType::ScreenGamePanel, levelIndex);
 }

@@ -15,20 +15,6 @@
 using namespace pb;
 
 PB_REGISTER_GAME(smoke) {
-    registerEnum<SmokeColor>("SmokeColor", {{"白", 0},
-                                            {"青", 1},
-                                            {"绿", 2},
-                                            {"黄", 3},
-                                            {"红", 4},
-                                            {"粉", 5},
-                                            {"紫", 6},
-                                            {"蓝", 7},
-                                            {"碧", 8},
-                                            {"橙", 9}});
-    registerEnum<SmokeType>(
-        "SmokeType",
-        {{"Circle", 0}, {"Love", 1}, {"Kiss", 2}, {"Bird", 3}, {"Butterfly", 4}, {"Mushroom", 5}});
-
     // Fields in the order of the classes; the references the layout must set are required.
     PB_COMPONENT(SmokeItem)
         .PB_FIELDS(levelIndex, isLocked)

@@ -17,6 +17,7 @@
 #include "shell/Choosers.h"
 #include "shell/GameManager.h"
 #include "shell/PanelManager.h"
+#include "shell/ShowNode.h"
 
 namespace {
 
@@ -34,10 +35,6 @@ constexpr struct {
     {101, 83, 0, 0.84f},    {121, 63.5f, 0, 0.76f}, {134, 52, 0, 0.72f},
     {151, 26.5f, 0, 0.61f}, {176, -10, 0, 0.46f},
 };
-
-void show(pb::Node* n, bool on) {
-    if (n) n->setActive(on);
-}
 
 pb::Color smokeRgb(SmokeColor c) {
     switch (c) {
@@ -69,7 +66,7 @@ pb::Color smokeRgb(SmokeColor c) {
 void SmokeGamePanel::awake() {
     returnBtn->addListener([] {
         clickSound();
-        PanelManager::instance->OpenPanel(PanelType::SmokeMenuPanel);
+        PanelManager::get().OpenPanel(PanelType::SmokeMenuPanel);
     });
     getCoinBtn->addListener([this] {
         clickSound();
@@ -81,8 +78,8 @@ void SmokeGamePanel::awake() {
     });
     getCoinVideoBtn->addListener([this] {
         clickSound();
-        Constant::instance->openVideo([this] {
-            GameManager::instance->SetSmokeCoin(kVideoCoins);
+        Constant::get().openVideo([this] {
+            GameManager::get().SetSmokeCoin(kVideoCoins);
             show(getCoinPanel, false);
         });
     });
@@ -95,7 +92,7 @@ void SmokeGamePanel::awake() {
     colorBtn->addListener([this] {
         clickSound();
         show(colorChangePanel, true);
-        Constant::instance->changeState(6);
+        Constant::get().changeState(6);
     });
     exitContainBtn->addListener([this] {
         clickSound();
@@ -103,15 +100,15 @@ void SmokeGamePanel::awake() {
     });
     containVideoBtn->addListener([this] {
         clickSound();
-        Constant::instance->openVideo([this] {
+        Constant::get().openVideo([this] {
             refill();
             show(getContainPanel, false);
         });
     });
     containCoinBtn->addListener([this] {
         clickSound();
-        if (GameManager::instance->smokeCoinNum < kRefillPrice) return;
-        GameManager::instance->SetSmokeCoin(-kRefillPrice);
+        if (GameManager::get().smokeCoinNum < kRefillPrice) return;
+        GameManager::get().SetSmokeCoin(-kRefillPrice);
         refill();
         show(getContainPanel, false);
     });
@@ -122,7 +119,7 @@ void SmokeGamePanel::awake() {
     getTypeVideoBtn->addListener([this] {
         clickSound();
         // The shape is the one on offer when the success arrives.
-        Constant::instance->openVideo([this] {
+        Constant::get().openVideo([this] {
             pb::Prefs::get().setInt(smokeTypeKey(needPayType), 1);
             ChangeType(int(needPayType));
             show(getTypePanel, false);
@@ -130,9 +127,9 @@ void SmokeGamePanel::awake() {
     });
     getTypeCoinBtn->addListener([this] {
         clickSound();
-        if (GameManager::instance->smokeCoinNum < kShapePrice) return;
+        if (GameManager::get().smokeCoinNum < kShapePrice) return;
         pb::Prefs::get().setInt(smokeTypeKey(needPayType), 1);
-        GameManager::instance->SetSmokeCoin(-kShapePrice);
+        GameManager::get().SetSmokeCoin(-kShapePrice);
         ChangeType(int(needPayType));
         show(getTypePanel, false);
     });
@@ -270,7 +267,7 @@ pb::Routine SmokeGamePanel::StartBreath() {
             show(nowPlaySmokeAnim, true);
         }
         smokeEffct->play();
-        GameManager::instance->SetSmokeCoin(kExhaleCoins);
+        GameManager::get().SetSmokeCoin(kExhaleCoins);
         ReloadRewardIndex();
     } else {
         smokeEffct->play();
@@ -365,7 +362,7 @@ pb::Node* SmokeGamePanel::shapeNode(SmokeType type) const {
 }
 
 void SmokeGamePanel::play(pb::AudioClip* clip, bool loop) {
-    AudioManager::instance->PlayVoiceByClip(clip, thisSource, loop);
+    AudioManager::get().PlayVoiceByClip(clip, thisSource, loop);
 }
 
 void SmokeGamePanel::refill() {

@@ -23,13 +23,13 @@ void SmokeItem::start() {
     if (!thisBtn) return;
     thisBtn->addListener([this] {
         clickSound();
-        PanelManager* pm = PanelManager::instance;
+        PanelManager& pm = PanelManager::get();
         if (isLocked) {
             // The chooser is reached through the panel manager, not through a link of the item.
-            if (auto* menu = dynamic_cast<SmokeMenuPanel*>(pm->smokeMenuPanel))
+            if (auto* menu = dynamic_cast<SmokeMenuPanel*>(pm.smokeMenuPanel))
                 menu->OpenDisLoackPanel(this);
         } else {
-            pm->OpenPanel(PanelType::SmokeGamePanel, levelIndex);
+            pm.OpenPanel(PanelType::SmokeGamePanel, levelIndex);
         }
     });
 }

@@ -29,20 +29,20 @@ void SmokeMenuPanel::OpenDisLoackPanel(SmokeItem* locked) {
 void SmokeMenuPanel::start() {
     homeBtn->addListener([] {
         clickSound();
-        PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+        PanelManager::get().OpenPanel(PanelType::MainMenuPanel);
     });
     disLockVideoBtn->addListener([this] {
         clickSound();
         // The item is the one waiting when the success arrives, not the one asked for.
-        Constant::instance->openVideo([this] {
+        Constant::get().openVideo([this] {
             if (nowNeedItem) nowNeedItem->DisLock();
             disLockPanel->setActive(false);
         });
     });
     disLockCoinBtn->addListener([this] {
         clickSound();
-        if (GameManager::instance->smokeCoinNum < kUnlockPrice || !nowNeedItem) return;
-        GameManager::instance->SetSmokeCoin(-kUnlockPrice);
+        if (GameManager::get().smokeCoinNum < kUnlockPrice || !nowNeedItem) return;
+        GameManager::get().SetSmokeCoin(-kUnlockPrice);
         nowNeedItem->DisLock();
         disLockPanel->setActive(false);
     });
@@ -56,8 +56,8 @@ void SmokeMenuPanel::start() {
     });
     getCoinVideoBtn->addListener([this] {
         clickSound();
-        Constant::instance->openVideo([this] {
-            GameManager::instance->SetSmokeCoin(kVideoCoins);
+        Constant::get().openVideo([this] {
+            GameManager::get().SetSmokeCoin(kVideoCoins);
             getCoinPanel->setActive(false);
         });
     });

@@ -10,7 +10,7 @@
 void SnakeHiss::onEnable() { startRoutine(hissing()); }
 
 void SnakeHiss::hiss() {
-    if (!clip || !source || (GameManager::instance && !GameManager::instance->voiceSwtich)) return;
+    if (!clip || !source || !GameManager::get().voiceSwtich) return;
     source->playOneShot(clip);
 }
 

@@ -11,9 +11,9 @@
 void VoiceGamePanel::awake() {
     nextBtn->addListener([this] { page(1); });
     lastBtn->addListener([this] { page(-1); });
-    returnBtn->addListener([this] {
-        choosers::clickSound();
-        PanelManager::instance->OpenPanel(PanelType::VoiceMenuPanel);
+    returnBtn->addListener([] {
+        clickSound();
+        PanelManager::get().OpenPanel(PanelType::VoiceMenuPanel);
     });
     voiceBtn1->addListener([this] { selectVoice(1); });
     voiceBtn2->addListener([this] { selectVoice(2); });
@@ -64,7 +64,7 @@ void VoiceGamePanel::iconDown() {
 void VoiceGamePanel::iconUp() {
     resetIcon();
     stopIconAnim();
-    if (AudioManager::instance) AudioManager::instance->StopVoice();
+    AudioManager::get().StopVoice();
     btn4Img->setActive(false);
 }
 
@@ -75,7 +75,7 @@ void VoiceGamePanel::showLevel() {
 }
 
 void VoiceGamePanel::page(int step) {
-    choosers::clickSound();
+    clickSound();
     const int last = int(sprites.size()) - 1;
     if (step > 0)
         levelIndex = levelIndex == last ? 0 : levelIndex + 1;
@@ -88,7 +88,7 @@ void VoiceGamePanel::page(int step) {
 
 void VoiceGamePanel::selectVoice(int k) {
     if (mark(k)->activeSelf()) return;
-    choosers::clickSound();
+    clickSound();
     nowClip = clipList(k)[std::size_t(levelIndex)];
     for (int j = 1; j <= 3; ++j) mark(j)->setActive(j == k);
     voiceIndex = k;
@@ -96,9 +96,9 @@ void VoiceGamePanel::selectVoice(int k) {
 }
 
 void VoiceGamePanel::playToggle() {
-    choosers::clickSound();
+    clickSound();
     if (playing()) {
-        if (AudioManager::instance) AudioManager::instance->StopVoice();
+        AudioManager::get().StopVoice();
         btn4Img->setActive(false);
         stopIconAnim();
         resetIcon();
@@ -109,9 +109,7 @@ void VoiceGamePanel::playToggle() {
     }
 }
 
-void VoiceGamePanel::playLooping() {
-    if (AudioManager::instance) AudioManager::instance->PlayVoiceByClip(nowClip, true);
-}
+void VoiceGamePanel::playLooping() { AudioManager::get().PlayVoiceByClip(nowClip, true); }
 
 void VoiceGamePanel::startIconAnim() {
     if (iconAnim && !iconAnim->clips.empty()) iconAnim->play(iconAnim->clips.front().name);

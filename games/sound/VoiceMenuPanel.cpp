@@ -7,12 +7,12 @@
 void VoiceMenuPanel::awake() {
     if (homeBtn)
         homeBtn->addListener([] {
-            choosers::clickSound();
-            PanelManager::instance->OpenPanel(PanelType::MainMenuPanel);
+            clickSound();
+            PanelManager::get().OpenPanel(PanelType::MainMenuPanel);
         });
 }
 
 void VoiceMenuPanel::JumpGame(int index) {
-    choosers::clickSound();
-    PanelManager::instance->OpenPanel(PanelType::VoiceGamePanel, index);
+    clickSound();
+    PanelManager::get().OpenPanel(PanelType::VoiceGamePanel, index);
 }

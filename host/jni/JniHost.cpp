@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 
 namespace pb {
@@ -53,6 +54,9 @@ void JNICALL sendMessage(JNIEnv* env, jclass, jstring target, jstring operation)
         {JniHost::fromJava(env, target), JniHost::fromJava(env, operation)});
 }
 
+// The activity saw its touch cancelled (a system gesture took it over); SDL reports it as a lift.
+void JNICALL touchCancelled(JNIEnv*, jclass) { Input::postCancel(); }
+
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += char(c);
@@ -74,7 +78,7 @@ void appendUtf8(std::string& out, char32_t c) {
 }  // namespace
 
 JniHost::JniHost(JavaVM* vm, ActivitySource currentActivity)
-    : vm_(vm), currentActivity_(std::move(currentActivity)) {}
+    : vm_(vm), currentActivity_(std::move(currentActivity)), owner_(std::this_thread::get_id()) {}
 
 JNIEnv* JniHost::env() const {
     if (!vm_) return nullptr;
@@ -122,6 +126,10 @@ std::string JniHost::takeException(JNIEnv* env) {
 
 Value JniHost::call(const std::string& method, const std::vector<Value>& args,
                     std::optional<Kind> result) {
+    if (std::this_thread::get_id() != owner_) {
+        Log::error("宿主调用被拒绝：" + method + "：只能在建立宿主桥接的线程上调用");
+        return {};
+    }
     const std::string sig = signature(args, result);
     if (sig.empty()) {
         Log::warning("宿主调用的参数或结果类型无法传给 Java：" + method);
@@ -200,9 +208,11 @@ bool JniHost::registerNatives(JNIEnv* env, jclass hostBridge) {
         {const_cast<char*>("sendMessage"),
          const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;)V"),
          reinterpret_cast<void*>(&sendMessage)},
+        {const_cast<char*>("touchCancelled"), const_cast<char*>("()V"),
+         reinterpret_cast<void*>(&touchCancelled)},
     };
-    if (env->RegisterNatives(hostBridge, methods, 1) == JNI_OK) return true;
-    Log::error("HostBridge.sendMessage 无法注册：" + takeException(env));
+    if (env->RegisterNatives(hostBridge, methods, 2) == JNI_OK) return true;
+    Log::error("HostBridge 的本地方法无法注册：" + takeException(env));
     return false;
 }
 

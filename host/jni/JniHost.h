@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Platform.h"
@@ -22,6 +23,9 @@ class JniHost : public HostActivity {
     // nothing of the activity is kept between calls.
     using ActivitySource = std::function<jobject(JNIEnv*)>;
 
+    // The thread that makes the host is the only one that may call through it: the activity's
+    // methods expect the program's own thread, and a JNIEnv belongs to one thread. A call from
+    // any other thread is refused (an error in the log, no answer).
     JniHost(JavaVM* vm, ActivitySource currentActivity);
 
     Value call(const std::string& method, const std::vector<Value>& args,
@@ -32,7 +36,8 @@ class JniHost : public HostActivity {
     static std::string signature(const std::vector<Value>& args,
                                  std::optional<TypeInfo::Kind> result);
 
-    // Binds org.prankbox.HostBridge.sendMessage(String, String) to the host-message queue.
+    // Binds org.prankbox.HostBridge.sendMessage(String, String) to the host-message queue, and
+    // HostBridge.touchCancelled() to the input's posted cancel.
     static bool registerNatives(JNIEnv* env, jclass hostBridge);
 
     // UTF-8 to a Java string and back, surrogate pairs included; a null string reads as "".
@@ -46,6 +51,7 @@ class JniHost : public HostActivity {
 
     JavaVM* vm_;
     ActivitySource currentActivity_;
+    std::thread::id owner_;
 };
 
 }  // namespace pb

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,26 +95,122 @@ std::optional<DecodedAudio> decodeVorbis(const std::string& file, std::string* e
     return out;
 }
 
+std::uint32_t le32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+std::uint16_t le16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
+
+// Plain PCM and float WAVs, the only kinds the program writes, are read from their chunks; any
+// other kind (compressed, big-endian) is decoded to learn its length, as before.
+std::optional<DecodedAudio> probeWav(const std::string& file, std::string* error) {
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> f(std::fopen(file.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!f) {
+        fail(error, "cannot open the file");
+        return std::nullopt;
+    }
+    unsigned char riff[12];
+    if (std::fread(riff, 1, 12, f.get()) != 12 || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return decodeWav(file, error);
+    int format = 0, channels = 0, rate = 0, blockAlign = 0, bits = 0;
+    bool haveFormat = false;
+    for (;;) {
+        unsigned char chunk[8];
+        if (std::fread(chunk, 1, 8, f.get()) != 8) break;
+        const std::uint32_t size = le32(chunk + 4);
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && size <= 4096) {
+            unsigned char fmt[4096];
+            if (std::fread(fmt, 1, size, f.get()) != size) break;
+            format = le16(fmt);
+            channels = le16(fmt + 2);
+            rate = int(le32(fmt + 4));
+            blockAlign = le16(fmt + 12);
+            bits = le16(fmt + 14);
+            if (format == 0xFFFE && size >= 26)
+                format = le16(fmt + 24);  // extensible: its subformat
+            haveFormat = true;
+            if (size % 2 && std::fseek(f.get(), 1, SEEK_CUR) != 0) break;
+            continue;
+        }
+        if (std::memcmp(chunk, "data", 4) == 0) {
+            const bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+            const bool floats = format == 3 && (bits == 32 || bits == 64);
+            if (!haveFormat || !(pcm || floats) || channels < 1 || rate <= 0 ||
+                blockAlign != channels * bits / 8)
+                break;
+            // A data chunk longer than the file holds only what is there, as SDL reads it.
+            const long at = std::ftell(f.get());
+            if (at < 0 || std::fseek(f.get(), 0, SEEK_END) != 0) break;
+            const long end = std::ftell(f.get());
+            const std::uint32_t there = end > at ? std::uint32_t(end - at) : 0;
+            DecodedAudio out;
+            out.channels = channels == 1 ? 1 : 2;
+            out.sampleRate = rate;
+            out.frames = int(std::min(size, there) / std::uint32_t(blockAlign));
+            return out;
+        }
+        if (std::fseek(f.get(), long(size) + long(size % 2), SEEK_CUR) != 0) break;
+    }
+    return decodeWav(file, error);  // whatever SDL makes of it, error included
+}
+
+std::optional<DecodedAudio> probeVorbis(const std::string& file, std::string* error) {
+    int failure = 0;
+    stb_vorbis* v = stb_vorbis_open_filename(file.c_str(), &failure, nullptr);
+    if (!v) {
+        fail(error, "not a readable Ogg Vorbis stream");
+        return std::nullopt;
+    }
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    const unsigned frames = stb_vorbis_stream_length_in_samples(v);
+    stb_vorbis_close(v);
+    if (info.channels < 1 || info.sample_rate == 0 || frames == 0) {
+        fail(error, "not a readable Ogg Vorbis stream");
+        return std::nullopt;
+    }
+    DecodedAudio out;
+    out.channels = info.channels <= 2 ? info.channels : 1;
+    out.sampleRate = int(info.sample_rate);
+    out.frames = int(frames);
+    return out;
+}
+
+// The first four bytes, which tell the kinds apart; "" when the file is unreadable or too short.
+std::string magicOf(const std::string& file, std::string* error) {
+    char magic[4] = {};
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) {
+        fail(error, "cannot open the file");
+        return {};
+    }
+    const std::size_t got = std::fread(magic, 1, 4, f);
+    std::fclose(f);
+    if (got < 4) {
+        fail(error, "too short for a sound file");
+        return {};
+    }
+    return std::string(magic, 4);
+}
+
 }  // namespace
 
+std::optional<DecodedAudio> probeAudioFile(const std::string& file, std::string* error) {
+    const std::string magic = magicOf(file, error);
+    if (magic.empty()) return std::nullopt;
+    if (magic == "OggS") return probeVorbis(file, error);
+    if (magic == "RIFF") return probeWav(file, error);
+    if (magic == "RIFX") return decodeWav(file, error);
+    fail(error, "neither a WAV nor an Ogg Vorbis file");
+    return std::nullopt;
+}
+
 std::optional<DecodedAudio> decodeAudioFile(const std::string& file, std::string* error) {
-    char magic[4] = {};
-    {
-        std::FILE* f = std::fopen(file.c_str(), "rb");
-        if (!f) {
-            fail(error, "cannot open the file");
-            return std::nullopt;
-        }
-        const std::size_t got = std::fread(magic, 1, 4, f);
-        std::fclose(f);
-        if (got < 4) {
-            fail(error, "too short for a sound file");
-            return std::nullopt;
-        }
-    }
-    if (std::memcmp(magic, "OggS", 4) == 0) return decodeVorbis(file, error);
-    if (std::memcmp(magic, "RIFF", 4) == 0 || std::memcmp(magic, "RIFX", 4) == 0)
-        return decodeWav(file, error);
+    const std::string magic = magicOf(file, error);
+    if (magic.empty()) return std::nullopt;
+    if (magic == "OggS") return decodeVorbis(file, error);
+    if (magic == "RIFF" || magic == "RIFX") return decodeWav(file, error);
     fail(error, "neither a WAV nor an Ogg Vorbis file");
     return std::nullopt;
 }

@@ -19,4 +19,10 @@ struct DecodedAudio {
 // bytes rather than its name. Sets `error` and returns nothing when the file cannot be read.
 std::optional<DecodedAudio> decodeAudioFile(const std::string& file, std::string* error = nullptr);
 
+// What decoding the file would give, read from its headers alone (a WAV's format and data
+// chunks, an Ogg Vorbis stream's headers and last page): channels and frames as decodeAudioFile
+// gives them, no samples. Sets `error` and returns nothing for a file decodeAudioFile refuses
+// by its headers; a body that breaks further in shows only when it is decoded.
+std::optional<DecodedAudio> probeAudioFile(const std::string& file, std::string* error = nullptr);
+
 }  // namespace pb

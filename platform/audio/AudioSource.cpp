@@ -56,6 +56,17 @@ struct AudioState {
     // Buffers are per device: a clip whose buffer came from an earlier device is decoded again.
     std::uint64_t generation = 0;
     std::map<const AudioClip*, std::uint64_t> clipGeneration;
+    std::map<const AudioClip*, std::string> undecodable;  // clip -> the file that did not decode
+    // The device opens later (the window opens it after its first frame): what was asked to
+    // sound until then starts when it opens.
+    bool deferred = false;
+    std::unordered_set<AudioSource*> wantPlay;
+    struct PendingShot {
+        AudioSource* source;
+        AudioClip* clip;
+        float volumeScale;
+    };
+    std::vector<PendingShot> pendingShots;
 };
 
 // Never destroyed: sources on a static tree may go away after every other static has.
@@ -137,7 +148,8 @@ bool sourcePlaying(ALuint src) {
     return state == AL_PLAYING;
 }
 
-// Makes sure the clip has a buffer on the current device.
+// Makes sure the clip has a buffer on the current device: clips are decoded when first played,
+// not when a layout names them, so that start-up does not decode every sound of the program.
 bool ensureBuffer(AudioClip* clip) {
     AudioState& s = st();
     if (!s.context || !clip) return false;
@@ -145,12 +157,32 @@ bool ensureBuffer(AudioClip* clip) {
     const bool stale = it != s.clipGeneration.end() && it->second != s.generation;
     if (clip->alBuffer && !stale) return true;
     if (clip->file.empty()) return false;
-    auto fresh = loadAudioClipFile(clip->file);
-    if (!fresh || !fresh->alBuffer) return false;
-    clip->alBuffer = fresh->alBuffer;
-    fresh->alBuffer = 0;
+    // A body that does not decode is said once, not at every press.
+    if (auto bad = s.undecodable.find(clip); bad != s.undecodable.end()) {
+        if (bad->second == clip->file) return false;
+        s.undecodable.erase(bad);  // the address now belongs to another clip
+    }
+    std::string why;
+    auto pcm = decodeAudioFile(clip->file, &why);
+    if (!pcm) {
+        Log::warning("audio: cannot read " + clip->file + ": " + why);
+        s.undecodable[clip] = clip->file;
+        return false;
+    }
+    clearAlError();
+    ALuint buf = 0;
+    alGenBuffers(1, &buf);
+    if (alGetError() != AL_NO_ERROR) return false;
+    alBufferData(buf, pcm->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
+                 pcm->samples.data(), ALsizei(pcm->samples.size() * sizeof(std::int16_t)),
+                 pcm->sampleRate);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buf);
+        return false;
+    }
+    // A buffer of an earlier device is gone with that device.
+    clip->alBuffer = buf;
     s.clipGeneration[clip] = s.generation;
-    s.clipGeneration.erase(fresh.get());
     return true;
 }
 
@@ -169,6 +201,7 @@ bool canSound(const AudioSource& a) {
 
 bool Audio::init(bool headless) {
     AudioState& s = st();
+    s.deferred = false;
     if (s.initialised && s.headlessRequested == headless) return available();
     if (s.initialised) shutdown();
     s.initialised = true;
@@ -197,8 +230,39 @@ bool Audio::init(bool headless) {
     return true;
 }
 
+void Audio::openLater(bool headless) {
+    AudioState& s = st();
+    if (s.initialised) shutdown();
+    s.headlessRequested = headless;
+    s.deferred = true;
+}
+
+bool Audio::openNow() {
+    AudioState& s = st();
+    if (!s.deferred) return available();
+    const bool opened = init(s.headlessRequested);
+    auto wanted = std::move(s.wantPlay);
+    auto shots = std::move(s.pendingShots);
+    s.wantPlay.clear();
+    s.pendingShots.clear();
+    if (!opened) return false;
+    for (AudioSource* a : wanted) a->play();
+    for (const auto& p : shots) {
+        // Recorded when it was asked for: only the sound is late.
+        const std::size_t recorded = s.oneShots.size();
+        p.source->playOneShot(p.clip, p.volumeScale);
+        if (s.oneShots.size() > recorded) s.oneShots.pop_back();
+    }
+    return true;
+}
+
+bool Audio::opensLater() { return st().deferred; }
+
 void Audio::shutdown() {
     AudioState& s = st();
+    s.deferred = false;
+    s.wantPlay.clear();
+    s.pendingShots.clear();
     if (s.context) {
         for (AudioSource* a : s.live) {
             if (a->alSource_) {
@@ -294,6 +358,9 @@ void Audio::clearOneShots() { st().oneShots.clear(); }
 AudioSource::~AudioSource() {
     AudioState& s = st();
     s.live.erase(this);
+    s.wantPlay.erase(this);
+    std::erase_if(s.pendingShots,
+                  [this](const AudioState::PendingShot& p) { return p.source == this; });
     for (auto& v : s.pool)
         if (v.owner == this) {
             if (s.context) alSourceStop(v.source);
@@ -317,6 +384,8 @@ void AudioSource::onEnable() {
 void AudioSource::onDisable() {
     stop();
     AudioState& s = st();
+    std::erase_if(s.pendingShots,
+                  [this](const AudioState::PendingShot& p) { return p.source == this; });
     for (auto& v : s.pool)
         if (v.owner == this) {
             if (s.context) alSourceStop(v.source);
@@ -336,7 +405,11 @@ void AudioSource::setVolume(float v) {
 
 void AudioSource::play() {
     AudioState& s = st();
-    if (!s.context) return;
+    if (!s.context) {
+        if (s.deferred && clip && canSound(*this)) s.wantPlay.insert(this);
+        if (s.deferred && !clip) s.wantPlay.erase(this);
+        return;
+    }
     if (!canSound(*this)) return;
     if (!clip) {
         stop();
@@ -364,6 +437,7 @@ void AudioSource::play() {
 }
 
 void AudioSource::stop() {
+    st().wantPlay.erase(this);
     if (alSource_ && Audio::available()) alSourceStop(alSource_);
 }
 
@@ -372,6 +446,7 @@ void AudioSource::playOneShot(AudioClip* c, float volumeScale) {
     AudioState& s = st();
     s.oneShots.push_back({this, c});
     if (s.oneShotLimit && s.oneShots.size() > s.oneShotLimit) s.oneShots.pop_front();
+    if (!s.context && s.deferred) s.pendingShots.push_back({this, c, volumeScale});
     if (!s.context || !ensureBuffer(c)) return;
     s.live.insert(this);
 
@@ -396,9 +471,17 @@ void AudioSource::playOneShot(AudioClip* c, float volumeScale) {
     voice->startedAt = ++s.starts;
 }
 
-bool AudioSource::isPlaying() const { return Audio::available() && sourcePlaying(alSource_); }
+bool AudioSource::isPlaying() const {
+    AudioState& s = st();
+    if (s.deferred) return s.wantPlay.count(const_cast<AudioSource*>(this)) != 0;
+    return Audio::available() && sourcePlaying(alSource_);
+}
 
 bool AudioSource::anyOneShotPlaying() const {
+    AudioState& s = st();
+    if (s.deferred)
+        return std::any_of(s.pendingShots.begin(), s.pendingShots.end(),
+                           [this](const AudioState::PendingShot& p) { return p.source == this; });
     if (!Audio::available()) return false;
     for (auto& v : st().pool)
         if (v.owner == this && sourcePlaying(v.source)) return true;
@@ -409,38 +492,22 @@ bool AudioSource::anyOneShotPlaying() const {
 
 std::unique_ptr<AudioClip> loadAudioClipFile(const std::string& file) {
     std::string why;
-    auto pcm = decodeAudioFile(file, &why);
-    if (!pcm) {
+    auto info = probeAudioFile(file, &why);
+    if (!info) {
         Log::warning("audio: cannot read " + file + ": " + why);
         return nullptr;
     }
+    // Layouts and checks refer to the clip and games read its length; its samples are decoded
+    // when it is first played (see ensureBuffer), or by prepare().
     auto clip = std::make_unique<AudioClip>();
     clip->file = file;
-    clip->sampleRate = pcm->sampleRate;
-    clip->frames = pcm->frames;
-    clip->length = float(double(pcm->frames) / pcm->sampleRate);
-
-    // Without a device the clip still exists (layouts and checks refer to it); it just has no
-    // buffer until a device is there to play it.
-    AudioState& s = st();
-    if (s.context) {
-        clearAlError();
-        ALuint buf = 0;
-        alGenBuffers(1, &buf);
-        if (alGetError() == AL_NO_ERROR) {
-            alBufferData(buf, pcm->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
-                         pcm->samples.data(), ALsizei(pcm->samples.size() * sizeof(std::int16_t)),
-                         pcm->sampleRate);
-            if (alGetError() == AL_NO_ERROR) {
-                clip->alBuffer = buf;
-                s.clipGeneration[clip.get()] = s.generation;
-            } else {
-                alDeleteBuffers(1, &buf);
-            }
-        }
-    }
+    clip->sampleRate = info->sampleRate;
+    clip->frames = info->frames;
+    clip->length = float(double(info->frames) / info->sampleRate);
     return clip;
 }
+
+bool Audio::prepare(AudioClip* clip) { return ensureBuffer(clip); }
 
 // ---- registration ----------------------------------------------------------------------------
 

@@ -46,6 +46,12 @@ class Audio {
   public:
     static bool init(bool headless);  // false when no device at all could be opened
     static void shutdown();
+    // The device opens later, at openNow() (the window: after its first frame, so that opening
+    // it does not hold the first picture back). Until then plays and one-shots are remembered
+    // (and count as playing) and start when it opens.
+    static void openLater(bool headless);
+    static bool openNow();  // false when no device at all could be opened
+    static bool opensLater();
     static bool headless();
     static void advance(float dt);  // renders dt of loopback output; nothing on a real device
     static void pause();            // the app went to the background
@@ -65,12 +71,16 @@ class Audio {
     static constexpr std::size_t kDefaultOneShotLimit = 4096;
     static void clearOneShots();
     static bool available();  // an AL context exists
+    // Decodes the clip into a buffer on the current device now, instead of when it first plays;
+    // false without a device or when the clip does not decode.
+    static bool prepare(AudioClip* clip);
 };
 
 }  // namespace pb
 
 namespace pb {
-// Decodes a WAV or Ogg Vorbis file into a clip with an OpenAL buffer; nullptr when unreadable.
-// Used by Resources::loadClip.
+// A clip of a WAV or Ogg Vorbis file, its length read from the file's headers; nullptr when
+// unreadable. Its samples are decoded into an OpenAL buffer when it first plays (or by
+// Audio::prepare). Used by Resources::loadClip.
 std::unique_ptr<AudioClip> loadAudioClipFile(const std::string& file);
 }  // namespace pb

@@ -1,6 +1,8 @@
 // Pointer and key state kept by the front end for one frame.
 #include "platform/core/Input.h"
 
+#include <atomic>
+
 namespace pb {
 
 void Input::press(glm::vec2 p) {
@@ -22,9 +24,29 @@ void Input::release() {
     pointerUp = true;
 }
 
+void Input::cancelPointer() {
+    if (pointerHeld && pointerDown && pointerUp) {
+        pointerDown = pointerHeld = false;
+        return;
+    }
+    if (pointerHeld) {
+        pointerHeld = false;
+        pointerUp = true;
+    }
+    if (pointerUp) pointerCancelled = true;
+}
+
+namespace {
+std::atomic<bool> gPostedCancel{false};
+}  // namespace
+
+void Input::postCancel() { gPostedCancel.store(true); }
+bool Input::takePostedCancel() { return gPostedCancel.exchange(false); }
+
 void Input::endFrame() {
     pointerDown = false;
     pointerUp = false;
+    pointerCancelled = false;
     pointerMoved = false;
     pointerDelta = {0, 0};
     keysDown.clear();

@@ -1,6 +1,8 @@
 // The running platform, the host activity, the quit request and the app's trips to the background.
 #include "platform/core/Platform.h"
 
+#include <SDL.h>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Prefs.h"
 
@@ -22,6 +24,14 @@ RunningPlatform Platform::running() { return gPlatform; }
 void Platform::setRunning(RunningPlatform p) { gPlatform = p; }
 HostActivity* Platform::currentActivity() { return gActivity; }
 void Platform::setActivity(HostActivity* a) { gActivity = a; }
+std::optional<int> Platform::batteryPercent() {
+    int percent = -1;
+    const SDL_PowerState state = SDL_GetPowerInfo(nullptr, &percent);
+    if (state == SDL_POWERSTATE_UNKNOWN || state == SDL_POWERSTATE_NO_BATTERY || percent < 0)
+        return std::nullopt;
+    return percent;
+}
+
 void Platform::quit() { gQuit = true; }
 bool Platform::quitRequested() { return gQuit; }
 void Platform::resetQuit() { gQuit = false; }

@@ -45,6 +45,8 @@ struct Platform {
     // The current activity, asked afresh on every host call; nullptr when there is none.
     static HostActivity* currentActivity();
     static void setActivity(HostActivity* a);  // not owned
+    // The battery's charge in percent, or nothing where the device has no battery or says nothing.
+    static std::optional<int> batteryPercent();
     static void quit();
     static bool quitRequested();
     static void resetQuit();

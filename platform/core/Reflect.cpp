@@ -155,7 +155,17 @@ void enumFromNames(TypeInfo& t, const char* names) {
     if (!parts.empty() && parts.back().empty()) parts.pop_back();  // a trailing comma
     if (!parts.empty()) t.name = parts.front();
     t.enumValues.clear();
-    for (std::size_t i = 1; i < parts.size(); ++i) t.enumValues.emplace_back(parts[i], int(i - 1));
+    // "A = 2" gives A the value 2; a name without one follows the value before it, as in C++.
+    int next = 0;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        std::string name = parts[i];
+        auto eq = name.find('=');
+        if (eq != std::string::npos) {
+            next = std::stoi(name.substr(eq + 1), nullptr, 0);
+            name = name.substr(0, name.find_last_not_of(" \t\n", eq - 1) + 1);
+        }
+        t.enumValues.emplace_back(name, next++);
+    }
 }
 
 TypeInfo& enumInfo(std::type_index t, const char* fallbackName) {

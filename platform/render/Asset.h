@@ -36,7 +36,7 @@ class AudioClip : public Asset {
     std::string typeName() const override { return "AudioClip"; }
     std::string file;
     float length = 0;       // seconds
-    unsigned alBuffer = 0;  // OpenAL buffer, 0 when the clip could not be loaded
+    unsigned alBuffer = 0;  // OpenAL buffer, 0 until the clip is first played (or cannot be)
     int sampleRate = 0;
     int frames = 0;
 };

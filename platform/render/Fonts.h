@@ -1,5 +1,6 @@
 // The faces that texts are drawn with: a CJK font (the texts are Chinese) in a regular and a bold
-// weight, each opened with SDL2_ttf at the pixel sizes the renderer asks for.
+// weight. Each font file is opened once with SDL2_ttf and set to the pixel size of each use, so
+// the pointer open() gives is good until the next call (one thread draws texts).
 #pragma once
 
 #include <string>
@@ -17,11 +18,16 @@ struct FontFace {
 class Fonts {
   public:
     // The face of a weight, found once: $PRANKBOX_FONT / $PRANKBOX_FONT_BOLD ("FILE" or
-    // "FILE#INDEX") first, then fontconfig ("sans-serif:lang=zh-cn" at that weight), then the
-    // system's font folder where there is no fontconfig (Android).
+    // "FILE#INDEX") first, unless the file is missing or not a font (a warning, and the lookup
+    // below); then fontconfig ("sans-serif:lang=zh-cn" at that weight), whose answer is
+    // remembered in the user's cache folder ($PRANKBOX_FONT_CACHE, "" for nowhere) until the
+    // fonts or fontconfig's set-up change; then the system's font folder where there is no
+    // fontconfig (Android).
     static const FontFace& face(bool bold = false);
     // Uses this face for both weights instead (tests); closes open fonts.
     static void setFace(FontFace f);
+    // Forgets the faces found and closes open fonts: the next use looks again (tests).
+    static void forget();
     // The face at a pixel size and weight; nullptr when there is no usable font. Owned here.
     static TTF_Font* open(int pixelSize, bool bold);
     // Closes every open font (before TTF_Quit).

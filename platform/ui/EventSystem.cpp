@@ -130,18 +130,21 @@ void EventSystem::process() {
     Input& in = Engine::get().input;
     forgetDead();
     glm::vec2 p = in.pointerPos;
+    // A cancel belongs to the latest press that ended in this frame.
+    const bool cancelled = in.pointerCancelled;
     if (pressing_ && (in.pointerUp || in.pointerDown)) {
         // The earlier press ended in this frame, perhaps with a new one beginning.
-        pointerUp(p);
+        const bool newOneEnded = in.pointerDown && !in.pointerHeld;
+        pointerUp(p, cancelled && !newOneEnded);
         if (in.pointerDown) {
             pointerDown(p);
-            if (!in.pointerHeld) pointerUp(p);
+            if (!in.pointerHeld) pointerUp(p, cancelled);
         }
         return;
     }
     if (in.pointerDown) pointerDown(p);
     if (pressing_ && in.pointerHeld && p != lastPos_) pointerMove(p);
-    if (pressing_ && (in.pointerUp || !in.pointerHeld)) pointerUp(p);
+    if (pressing_ && (in.pointerUp || !in.pointerHeld)) pointerUp(p, cancelled);
 }
 
 void EventSystem::pointerDown(glm::vec2 screen) {
@@ -209,7 +212,7 @@ void EventSystem::unpress() {
     if (auto* b = dynamic_cast<Button*>(click_)) b->pressed = false;
 }
 
-void EventSystem::pointerUp(glm::vec2 screen) {
+void EventSystem::pointerUp(glm::vec2 screen, bool cancelled) {
     if (screen != lastPos_) pointerMove(screen);
     Targets up = targetsAt(screen);
     unpress();
@@ -219,8 +222,9 @@ void EventSystem::pointerUp(glm::vec2 screen) {
     pressing_ = false;
     trigger_ = click_ = scroll_ = slider_ = nullptr;
 
+    // A cancelled press is still released (a hold ends), but it is no tap.
     if (trig && usable(trig)) runAll(trig->onRelease);
-    if (!click || click != up.click) return;
+    if (cancelled || !click || click != up.click) return;
     // The release handlers may have hidden the control, or swapped the stage under it.
     Node* root = Engine::get().stage();
     if (!root || !inTree(root, click) || !usable(click)) return;

@@ -49,7 +49,7 @@ class EventSystem {
     Targets targetsAt(glm::vec2 screen) const;
     void pointerDown(glm::vec2 screen);
     void pointerMove(glm::vec2 screen);
-    void pointerUp(glm::vec2 screen);
+    void pointerUp(glm::vec2 screen, bool cancelled = false);
     void forgetDead();  // drops targets whose component has left the tree
     void unpress();     // ends the button tint
 

@@ -9,14 +9,17 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Registration.h"
 #include "host/Constant.h"
 #include "host/DeepLinkMgr.h"
 #include "host/RewardNode.h"
+#include "host/jni/AndroidHost.h"
 #include "host/jni/JniHost.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 
@@ -118,6 +121,26 @@ jobject currentActivity(JNIEnv* env) {
     jfieldID f = env->GetStaticFieldID(gStandIn, "current", "Ljava/lang/Object;");
     return env->GetStaticObjectField(gStandIn, f);
 }
+
+bool gNoActivity = false;  // SDL_AndroidGetActivity finds none
+
+}  // namespace
+
+// What SDL's Android build gives the program's Android start-up: this thread's JNI environment
+// and a new local reference to the activity.
+extern "C" void* SDL_AndroidGetJNIEnv(void) {
+    JNIEnv* env = nullptr;
+    if (!gVm || gVm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK)
+        return nullptr;
+    return env;
+}
+
+extern "C" void* SDL_AndroidGetActivity(void) {
+    auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
+    return env && !gNoActivity ? currentActivity(env) : nullptr;
+}
+
+namespace {
 
 // A log line of that level starting with `prefix`.
 ::testing::AssertionResult logged(LogLevel level, const std::string& prefix) {
@@ -344,6 +367,74 @@ TEST_F(JniBridge, ManyCallsKeepNoLocalReferences) {
         bridge->clickKF();
     }
     EXPECT_EQ(javaCalls().size(), 1500u);
+}
+
+// The program's Android start-up on the real JVM: it finds HostBridge through the activity's own
+// class loader, registers the call-back entries, and makes the activity the bridge's host.
+TEST_F(JniBridge, AndroidStartUpRegistersTheCallBacksAndInstallsTheActivity) {
+    jclass cls = gEnv->FindClass("org/prankbox/HostBridge");
+    ASSERT_NE(cls, nullptr);
+    auto hostBridge = static_cast<jclass>(gEnv->NewGlobalRef(cls));
+    gEnv->DeleteLocalRef(cls);
+    ASSERT_EQ(gEnv->UnregisterNatives(hostBridge), JNI_OK);  // only the start-up binds them now
+
+    ASSERT_TRUE(installAndroidHost());
+    jmethodID asked = gEnv->GetStaticMethodID(gStandIn, "loaderAsked", "()I");
+    const jint loaderAsked = gEnv->CallStaticIntMethod(gStandIn, asked);
+    ASSERT_FALSE(gEnv->ExceptionCheck());
+    EXPECT_EQ(loaderAsked, 1) << "through the activity's loader";
+    HostActivity* installed = Platform::currentActivity();
+    ASSERT_NE(installed, nullptr);
+    EXPECT_NE(installed, &host);
+
+    // The bridge reaches the activity that SDL gives...
+    answer("getChannel", "oppo");
+    EXPECT_EQ(bridge->getChannel(), "oppo");
+    EXPECT_EQ(javaCalls(), (std::vector<std::string>{"getChannel()"}));
+    // ...and the host's call-back from its own thread reaches the program's call-back.
+    jstring target = JniHost::toJava(gEnv, "DeepLinkMgr");
+    jstring on = JniHost::toJava(gEnv, "EnablePrompts");
+    callStatic("send", "(Ljava/lang/String;Ljava/lang/String;)V", target, on);
+    EXPECT_FALSE(prompts->isEnable);
+    Engine::get().frame(1.f / 60);
+    EXPECT_TRUE(prompts->isEnable);
+    for (jstring s : {target, on}) gEnv->DeleteLocalRef(s);
+    // A touch the activity saw cancelled reaches the input's posted cancel.
+    ASSERT_FALSE(Input::takePostedCancel());
+    callStatic("cancelTouch", "()V");
+    EXPECT_TRUE(Input::takePostedCancel());
+
+    // Without an activity, or with one whose loader cannot be asked, it says why.
+    Log::clearMemory();
+    gNoActivity = true;
+    EXPECT_FALSE(installAndroidHost());
+    gNoActivity = false;
+    EXPECT_TRUE(logged(LogLevel::Error, "没有宿主活动，宿主不可用"));
+    callStatic("useBareActivity", "()V");
+    EXPECT_FALSE(installAndroidHost());
+    EXPECT_TRUE(logged(LogLevel::Error, "org.prankbox.HostBridge 不可用"));
+
+    ASSERT_TRUE(JniHost::registerNatives(gEnv, hostBridge));
+    gEnv->DeleteGlobalRef(hostBridge);
+}
+
+// The host is called only on the thread that set it up: another thread's call is refused with an
+// error, reaches no Java method, and leaves the bridge's test answer and cache as they were.
+TEST_F(JniBridge, CallsFromAnotherThreadAreRefused) {
+    answer("getChannel", "oppo");
+    std::string channel;
+    Value raw;
+    std::thread([&] {
+        raw = host.call("getChannel", {}, TypeInfo::Kind::String);
+        channel = bridge->getChannel();
+    }).join();
+    EXPECT_TRUE(raw.isNone());
+    EXPECT_EQ(channel, "none");
+    EXPECT_EQ(bridge->sChannel, "xiaomi");
+    EXPECT_TRUE(javaCalls().empty());
+    EXPECT_TRUE(
+        logged(LogLevel::Error, "宿主调用被拒绝：getChannel：只能在建立宿主桥接的线程上调用"));
+    EXPECT_EQ(bridge->getChannel(), "oppo") << "its own thread goes on as before";
 }
 
 TEST(JniStrings, SurviveTheRoundTrip) {

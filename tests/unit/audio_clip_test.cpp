@@ -60,8 +60,17 @@ TEST(AudioClipFile, WavFormatsBecome16BitMonoOrStereo) {
             EXPECT_NEAR(pcm->samples[0], c.first, 2);
         }
 
+        auto probed = probeAudioFile(file);
+        ASSERT_TRUE(probed);
+        EXPECT_EQ(probed->channels, c.outChannels);
+        EXPECT_EQ(probed->frames, c.frames);
+        EXPECT_EQ(probed->sampleRate, c.rate);
+
+        // The length comes from the headers; the samples are decoded when first wanted.
         auto clip = loadAudioClipFile(file);
         ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->alBuffer, 0u);
+        EXPECT_TRUE(Audio::prepare(clip.get()));
         EXPECT_NE(clip->alBuffer, 0u);
         EXPECT_EQ(clip->frames, c.frames);
         EXPECT_EQ(clip->sampleRate, c.rate);
@@ -89,6 +98,9 @@ TEST(AudioClipFile, UnreadableFilesGiveNoClip) {
         SCOPED_TRACE(f);
         std::string why;
         EXPECT_FALSE(decodeAudioFile(f, &why));
+        EXPECT_FALSE(why.empty());
+        why.clear();
+        EXPECT_FALSE(probeAudioFile(f, &why));
         EXPECT_FALSE(why.empty());
         EXPECT_EQ(loadAudioClipFile(f), nullptr);
     }

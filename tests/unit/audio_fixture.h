@@ -71,7 +71,9 @@ class TempDir {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
-    ~TempDir() { std::filesystem::remove_all(dir_); }
+    ~TempDir() { remove(); }
+    // For a process that ends without unwinding (std::exit in a death test's child).
+    void remove() { std::filesystem::remove_all(dir_); }
     std::string file(const std::string& name) const { return (dir_ / name).string(); }
 
   private:

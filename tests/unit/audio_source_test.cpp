@@ -2,10 +2,12 @@
 // playing, one-shots beside the own clip, stop, hiding, and a run without a device.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Reflect.h"
 #include "tests/unit/audio_fixture.h"
@@ -41,7 +43,7 @@ class AudioSourceTest : public ::testing::Test {
     AudioClip* makeClip(const std::string& name, int frames, int channels = 1) {
         audiotest::writeTone(dir.file(name), frames, channels);
         clips.push_back(loadAudioClipFile(dir.file(name)));
-        EXPECT_TRUE(clips.back() && clips.back()->alBuffer) << name;
+        EXPECT_TRUE(clips.back() && Audio::prepare(clips.back().get())) << name;
         return clips.back().get();
     }
     static void frames(int n) {
@@ -276,6 +278,74 @@ TEST_F(AudioSourceTest, RegisteredFieldsAndProperties) {
     EXPECT_FALSE(t->field("playing")->on(source).get().toBool());
     EXPECT_EQ(t->field("clip")->on(source).get().toObject(), clip);
     EXPECT_NE(t->field("playOnAwake"), nullptr);
+}
+
+// With the device opened later (the window opens it after its first frame), what was asked to
+// sound until then starts when it opens; what was stopped or hidden meanwhile does not.
+TEST_F(AudioSourceTest, PlaysBeforeTheDeviceOpensStartWhenItDoes) {
+    Audio::openLater(true);
+    ASSERT_FALSE(Audio::available());
+    ASSERT_TRUE(Audio::opensLater());
+    Node* other = emitter->parent()->createChild("other");
+    auto* stopped = other->addComponent<AudioSource>();
+    source->clip = clip;
+    source->setLoop(true);
+    source->play();
+    source->playOneShot(shortClip);
+    stopped->clip = clip;
+    stopped->play();
+    stopped->stop();
+    EXPECT_TRUE(source->isPlaying());  // as far as the game can tell
+    EXPECT_TRUE(source->anyOneShotPlaying());
+    EXPECT_FALSE(stopped->isPlaying());
+    EXPECT_EQ(Audio::oneShots().size(), 1u);
+
+    ASSERT_TRUE(Audio::openNow());
+    EXPECT_TRUE(Audio::available());
+    EXPECT_FALSE(Audio::opensLater());
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->loop());
+    EXPECT_TRUE(source->anyOneShotPlaying());
+    EXPECT_FALSE(stopped->isPlaying());
+    EXPECT_EQ(Audio::oneShots().size(), 1u);  // recorded once, when it was asked for
+    frames(30 * 2);
+    EXPECT_TRUE(source->isPlaying());  // still looping
+    EXPECT_FALSE(source->anyOneShotPlaying());
+}
+
+// A clip is decoded when it first plays; one whose file no longer decodes then plays nothing and
+// says so once, not at every press.
+TEST_F(AudioSourceTest, ClipsDecodeWhenFirstPlayed) {
+    audiotest::writeTone(dir.file("lazy.wav"), 4410);
+    auto lazy = loadAudioClipFile(dir.file("lazy.wav"));
+    ASSERT_TRUE(lazy);
+    EXPECT_EQ(lazy->alBuffer, 0u);
+    EXPECT_FLOAT_EQ(lazy->length, 0.1f);
+    source->clip = lazy.get();
+    source->play();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NE(lazy->alBuffer, 0u);
+
+    audiotest::writeTone(dir.file("spoilt.wav"), 4410);
+    auto spoilt = loadAudioClipFile(dir.file("spoilt.wav"));
+    ASSERT_TRUE(spoilt);
+    std::ofstream(dir.file("spoilt.wav"), std::ios::binary | std::ios::trunc) << "not a sound";
+    pb::Log::setEcho(false);
+    pb::Log::clearMemory();
+    auto warnings = [] {
+        int n = 0;
+        for (const auto& e : pb::Log::entries())
+            n += e.level == pb::LogLevel::Warning && e.text.starts_with("audio: cannot read");
+        return n;
+    };
+    source->clip = spoilt.get();
+    source->play();
+    EXPECT_FALSE(source->isPlaying());
+    source->playOneShot(spoilt.get());
+    source->play();
+    EXPECT_FALSE(source->anyOneShotPlaying());
+    EXPECT_EQ(warnings(), 1);
+    pb::Log::setEcho(true);
 }
 
 // Without a device nothing sounds, nothing breaks, and the one-shot record still holds; a clip

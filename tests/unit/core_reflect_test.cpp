@@ -209,6 +209,10 @@ namespace {
 PB_ENUM(Weather,
         Sunny,  // a comment beside a value is no part of its name
         多云, Rain, );
+PB_ENUM(Gap, First = 0, Third = 2, Fourth, Tenth = 0xA, Minus = -5, Next);
+struct Holder {
+    PB_CLASS_ENUM(Inner, A = 3, B);
+};
 }  // namespace
 
 TEST(Reflect, AnEnumerationNamesItsValuesOnceInItsDeclaration) {
@@ -222,4 +226,23 @@ TEST(Reflect, AnEnumerationNamesItsValuesOnceInItsDeclaration) {
     EXPECT_EQ(typeOf<PanelType>().enumValue("无"), 18);
     EXPECT_EQ(typeOf<PanelType>().enumName(15), "GunGamePanel");
     EXPECT_EQ(typeOf<SE_Type>().enumName(1), "炸弹按钮音效");
+}
+
+TEST(Reflect, AnEnumerationWithGapsNamesItsOwnValues) {
+    const TypeInfo& gap = typeOf<Gap>();
+    const TypeInfo& inner = typeOf<Holder::Inner>();
+    EXPECT_EQ(inner.name, "Inner");
+    struct Case {
+        const TypeInfo& type;
+        const char* name;
+        int value;
+    };
+    for (const Case& c :
+         {Case{gap, "First", int(Gap::First)}, Case{gap, "Third", int(Gap::Third)},
+          Case{gap, "Fourth", int(Gap::Fourth)}, Case{gap, "Tenth", int(Gap::Tenth)},
+          Case{gap, "Minus", int(Gap::Minus)}, Case{gap, "Next", int(Gap::Next)},
+          Case{inner, "A", int(Holder::Inner::A)}, Case{inner, "B", int(Holder::Inner::B)}}) {
+        EXPECT_EQ(c.type.enumValue(c.name), c.value) << c.name;
+        EXPECT_EQ(c.type.enumName(c.value), c.name) << c.value;
+    }
 }

@@ -93,6 +93,7 @@ TEST_F(Shutdown, QuittingWithEverythingRunningExitsCleanly) {
     EXPECT_EXIT(
         {
             Running r(wav);
+            tmp.remove();  // the clip is loaded; exit skips the fixture's destructor
             Engine::get().shutdown();
             std::exit(0);
         },
@@ -100,6 +101,7 @@ TEST_F(Shutdown, QuittingWithEverythingRunningExitsCleanly) {
     EXPECT_EXIT(
         {
             Running r(wav);
+            tmp.remove();
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");

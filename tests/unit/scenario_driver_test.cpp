@@ -548,7 +548,7 @@ TEST_F(ScenarioDriver, FailuresSayWhatWasExpectedAndSeen) {
         {"dt 0", "a frame time above 0", "dt 0"},
         {"screen 30000 30000", "a width and height from 1 to 16384", "screen 30000 30000"},
         {"screen 0 960", "a width and height from 1 to 16384", "screen 0 960"},
-        {"pointer sideways", "down, move or up", "\"sideways\""},
+        {"pointer sideways", "down, move, up or cancel", "\"sideways\""},
         {"expect audio ScnProbe#0 humming", "playing or silent", "\"humming\""},
         {"expect \"text\" 1", "a check or a reference", "the string \"text\""},
     };

@@ -1,8 +1,10 @@
 // The event system: hit-testing order and the press, click, drag and release rules.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/Button.h"
@@ -234,6 +236,74 @@ TEST_F(Clicks, TriggerPressAndReleaseWherever) {
     EXPECT_EQ(log, (std::vector<std::string>{"press", "release"}));
     tap(at({400, 400}));  // off the pad
     EXPECT_EQ(log.size(), 2u);
+}
+
+// A touch the system takes over (a gesture, a call) is released without a click, whether the
+// cancel comes while the finger is down or just after the platform reported it as a lift.
+TEST_F(Clicks, ACancelledTouchReleasesWithoutAClick) {
+    struct Case {
+        const char* what;
+        std::function<void(Input&)> inOneFrame;  // after a press held since the frame before
+        int clicks, releases;
+    };
+    const Case cases[] = {
+        {"cancelled while held", [](Input& in) { in.cancelPointer(); }, 0, 1},
+        {"lifted, then said to be cancelled",
+         [](Input& in) {
+             in.release();
+             in.cancelPointer();
+         },
+         0, 1},
+        {"lifted as usual", [](Input& in) { in.release(); }, 1, 1},
+        {"lifted, pressed again, and the new press cancelled",
+         [](Input& in) {
+             in.release();
+             in.press(in.pointerPos);
+             in.cancelPointer();
+         },
+         1, 1},
+    };
+    Node* btnNode = rect(canvas, "btn", {0, 0}, {200, 200});
+    Button* btn = btnNode->addComponent<Button>();
+    auto* trig = btnNode->addComponent<EventTrigger>();
+    int releases = 0;
+    trig->onRelease.push_back([&] { ++releases; });
+    auto clicks = counter(btn);
+    go();
+    Input& in = Engine::get().input;
+    for (const Case& c : cases) {
+        *clicks = releases = 0;
+        down(at({0, 0}));
+        c.inOneFrame(in);
+        frame();
+        EXPECT_EQ(*clicks, c.clicks) << c.what;
+        EXPECT_EQ(releases, c.releases) << c.what;
+        EXPECT_FALSE(btn->pressed) << c.what;
+        up();  // a late lift of the cancelled finger clicks nothing more
+        EXPECT_EQ(*clicks, c.clicks) << c.what;
+        EXPECT_EQ(releases, c.releases) << c.what;
+    }
+    // A cancel with nothing held does nothing, and the next tap clicks.
+    *clicks = 0;
+    in.cancelPointer();
+    frame();
+    tap(at({0, 0}));
+    EXPECT_EQ(*clicks, 1);
+}
+
+// The platform's cancel comes from another thread; the front end takes it before its frame.
+TEST_F(Clicks, APostedCancelIsTakenOnce) {
+    Button* btn = rect(canvas, "btn", {0, 0}, {200, 200})->addComponent<Button>();
+    auto clicks = counter(btn);
+    go();
+    down(at({0, 0}));
+    std::thread([] { Input::postCancel(); }).join();
+    ASSERT_TRUE(Input::takePostedCancel());
+    EXPECT_FALSE(Input::takePostedCancel());
+    Engine::get().input.cancelPointer();
+    frame();
+    up();
+    EXPECT_EQ(*clicks, 0);
 }
 
 // ---- drags --------------------------------------------------------------------------------------

@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "app/PanelRegistry.h"
 #include "app/Startup.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -34,13 +33,14 @@
 #include "platform/ui/ScrollContent.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "scenario/PanelRegistry.h"
 
 namespace {
 
 using namespace pb;
 
-using pb::app::PanelRegistry;
-using pb::app::readPanelRegistry;
+using pb::scn::PanelRegistry;
+using pb::scn::readPanelRegistry;
 
 std::string panelName(const PanelRegistry& r, int value) {
     for (const auto& p : r.panels)

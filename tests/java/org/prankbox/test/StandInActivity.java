@@ -21,6 +21,7 @@ public class StandInActivity {
     private static final Set<String> throwing = new HashSet<>();
     private static final List<Thread> reporters = new ArrayList<>();
     private static boolean rewardOnVideo = false;
+    private static int loaderAsked = 0;
 
     public static void reset() {
         current = new StandInActivity();
@@ -28,6 +29,21 @@ public class StandInActivity {
         answers.clear();
         throwing.clear();
         rewardOnVideo = false;
+        loaderAsked = 0;
+    }
+
+    // As an Android activity's: the loader of the app's own classes, where HostBridge is.
+    public ClassLoader getClassLoader() {
+        ++loaderAsked;
+        return StandInActivity.class.getClassLoader();
+    }
+    public static int loaderAsked() { return loaderAsked; }
+
+    // The activity seeing its touch cancelled, on its own thread.
+    public static void cancelTouch() throws InterruptedException {
+        Thread t = new Thread(HostBridge::touchCancelled);
+        t.start();
+        t.join();
     }
 
     // An answer of null makes a String query return null.

@@ -1,30 +1,27 @@
 // Reads the panel manager's registry through the type registry.
-#include "app/PanelRegistry.h"
+#include "scenario/PanelRegistry.h"
+
+#include <string>
 
 #include "platform/core/Component.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Node.h"
 #include "platform/core/Reflect.h"
+#include "scenario/Refs.h"
 
-namespace pb::app {
+namespace pb::scn {
 
 PanelRegistry readPanelRegistry() {
     PanelRegistry r;
     const ComponentType* t = TypeRegistry::get().find("PanelManager");
-    Node* stage = Engine::get().stage();
-    if (!t || !stage) return r;
-    std::vector<Component*> found;
-    stage->visit([&](Node& n) {
-        if (n.destroyed()) return;
-        for (const auto& c : n.components())
-            if (c->componentType() && c->componentType()->isA(*t)) found.push_back(c.get());
-    });
+    if (!t) return r;
+    std::vector<Component*> found = liveComponents(*t);
+    r.live = int(found.size());
     if (found.size() != 1) return r;
     const FieldInfo* now = t->field("nowOpenPanel");
     const FieldInfo* dic = t->field("panelDic");
     if (!now || !dic || !dic->address || !dic->type->keys) return r;
     r.manager = found[0];
     r.type = t;
+    r.nowOpen = now;
     r.open = now->on(r.manager).get().toInt();
     void* addr = dic->address(r.manager);
     for (const Value& k : dic->type->keys(addr)) {
@@ -50,4 +47,4 @@ std::string openPanelName() {
     return std::to_string(r.open);
 }
 
-}  // namespace pb::app
+}  // namespace pb::scn
