@@ -19,7 +19,7 @@ namespace {
 
 // Screens of pixels the cache may hold: a game's chooser and play panel with their clips, the
 // main menu and a panel being opened, so that going back and forth rasterises nothing again.
-constexpr double kBudgetScreens = 4;
+constexpr double kBudgetScreens = 3.5;
 constexpr std::size_t kMinBudget = 16u << 20;
 constexpr std::size_t kMaxBudget = 256u << 20;
 // Without a screen size: the largest raster.
@@ -322,7 +322,7 @@ void RasterCache::evict(const std::vector<const void*>& shown) {
         if (a.hiddenLayer && a.layer != b.layer) return a.layer < b.layer;
         return a.lastUse < b.lastUse;
     });
-    const std::size_t target = budget_ / 4 * 3;
+    const std::size_t target = budget_ / 8 * 7;
     const void* layerInProgress = nullptr;
     bool inHidden = false;
     for (const Victim& v : victims) {
