@@ -1,7 +1,7 @@
 // Registers the runtime layer's types and every subsystem's, once.
 #include "app/Registration.h"
 
-#include "platform/core/Registration.h"
+#include "platform/Registration.h"
 
 namespace pb {
 

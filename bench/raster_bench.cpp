@@ -13,14 +13,14 @@
 #include <string>
 
 #include "app/Registration.h"
+#include "platform/assets/Asset.h"
+#include "platform/assets/Fonts.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Reflect.h"
 #include "platform/layout/Layout.h"
-#include "platform/render/Asset.h"
-#include "platform/render/Fonts.h"
 #include "platform/render/RasterWorkers.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLines.h"

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/Registration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
-#include "platform/core/Registration.h"
 #include "platform/ui/Image.h"
 #include "scenario/Refs.h"
 

@@ -27,6 +27,9 @@ foreach(dir nlohmann fmt CLI glm stb)
   endif()
 endforeach()
 
+# stb's headers come through the same folder (platform/CMakeLists.txt looks no further).
+set(PRANKBOX_STB_DIR ${web_headers} CACHE PATH "Where stb's headers are")
+
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 target_include_directories(PkgConfig::SDL2 INTERFACE ${PRANKBOX_WEB_DEPS}/include/SDL2
                            ${PRANKBOX_WEB_DEPS}/include)

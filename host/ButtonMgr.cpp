@@ -5,9 +5,9 @@
 #include <string>
 
 #include "host/Constant.h"
+#include "platform/assets/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
-#include "platform/render/Asset.h"
 #include "platform/ui/Image.h"
 
 void ButtonMgr::awake() { btn = getComponent<pb::Button>(); }

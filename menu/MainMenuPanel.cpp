@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "host/Constant.h"
+#include "platform/anim/Tween.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "shell/AudioManager.h"
 #include "shell/PanelManager.h"

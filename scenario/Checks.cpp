@@ -8,13 +8,13 @@
 #include <variant>
 
 #include "platform/anim/SpriteRenderer.h"
+#include "platform/assets/Asset.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Vibration.h"
-#include "platform/render/Asset.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenario/PanelRegistry.h"

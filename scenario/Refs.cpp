@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "platform/anim/StateMachine.h"
+#include "platform/assets/Asset.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/Asset.h"
 #include "scenario/Properties.h"
 
 namespace pb::scn {

@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
+#include "platform/anim/Tween.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
-#include "platform/core/Tween.h"
 #include "platform/core/Vibration.h"
 #include "platform/layout/Layout.h"
 #include "platform/ui/EventSystem.h"

@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "platform/assets/Asset.h"
 #include "platform/core/Component.h"
-#include "platform/render/Asset.h"
 #include "platform/ui/Image.h"
 
 class AnimPlayer : public pb::Component {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <map>
 
+#include "platform/assets/Asset.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/EnumNames.h"
-#include "platform/render/Asset.h"
 
 PB_ENUM(SE_Type,
         点击音效1,      // click sound, played by almost every button

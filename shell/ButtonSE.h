@@ -2,8 +2,8 @@
 // ButtonOn to the button.
 #pragma once
 
+#include "platform/assets/Asset.h"
 #include "platform/core/Component.h"
-#include "platform/render/Asset.h"
 
 class ButtonSE : public pb::Component {
   public:

@@ -5,10 +5,10 @@
 
 #include <vector>
 
+#include "platform/assets/Asset.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Node.h"
 #include "platform/core/Value.h"
-#include "platform/render/Asset.h"
 #include "platform/ui/Image.h"
 #include "shell/AudioManager.h"
 

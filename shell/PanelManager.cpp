@@ -5,10 +5,10 @@
 #include <string>
 
 #include "host/Constant.h"
+#include "platform/anim/Tween.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SingleInstance.h"
-#include "platform/core/Tween.h"
 #include "platform/render/Renderer.h"
 #include "shell/AudioManager.h"
 

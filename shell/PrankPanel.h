@@ -6,10 +6,10 @@
 
 #include <vector>
 
+#include "platform/assets/Asset.h"
 #include "platform/core/FrameTime.h"
 #include "platform/core/Node.h"
 #include "platform/core/Routine.h"
-#include "platform/render/Asset.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/Tween.h"
 #include "platform/core/Reflect.h"
-#include "platform/core/Tween.h"
 
 void PopIn::awake() {
     if (dim) dimAlpha_ = dim->color.a;

@@ -1,8 +1,8 @@
 // On the frame the A key goes down: scale 160, z scale on to 300 over 2 s, and the effect.
 #include "shell/effectTets.h"
 
+#include "platform/anim/Tween.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Tween.h"
 
 void effectTets::update(float /*dt*/) {
     if (!pb::Engine::get().input.keyDown(pb::Key::A)) return;

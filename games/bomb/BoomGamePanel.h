@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Asset.h"
 #include "platform/core/FrameTime.h"
 #include "platform/core/Routine.h"
-#include "platform/render/Asset.h"
 #include "platform/ui/Button.h"
 #include "shell/AnimPlayer.h"
 #include "shell/PanelBase.h"

@@ -2,8 +2,8 @@
 // bolt): a one-shot over the gun play panel's own source, silent while sound effects are off.
 #pragma once
 
+#include "platform/assets/Asset.h"
 #include "platform/core/Component.h"
-#include "platform/render/Asset.h"
 
 class GunSoundCue : public pb::Component {
   public:

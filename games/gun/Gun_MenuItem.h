@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "platform/assets/Asset.h"
 #include "platform/core/Component.h"
-#include "platform/render/Asset.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 

@@ -2,8 +2,8 @@
 // shake switch on, a vibration pulse every shake cycle.
 #pragma once
 
+#include "platform/assets/Asset.h"
 #include "platform/core/FrameTime.h"
-#include "platform/render/Asset.h"
 #include "platform/ui/Button.h"
 #include "shell/PanelBase.h"
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/anim/ClipAnimation.h"
+#include "platform/assets/Asset.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/EnumNames.h"
 #include "platform/core/FrameTime.h"
 #include "platform/core/Node.h"
 #include "platform/core/Routine.h"
-#include "platform/render/Asset.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "shell/PanelBase.h"

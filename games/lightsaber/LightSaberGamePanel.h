@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/anim/SpriteRenderer.h"
+#include "platform/assets/Asset.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/FrameTime.h"
-#include "platform/render/Asset.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"

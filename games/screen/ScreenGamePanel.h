@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "platform/assets/Asset.h"
 #include "platform/core/Node.h"
-#include "platform/render/Asset.h"
 #include "shell/PrankPanel.h"
 
 class ScreenGamePanel : public PrankPanel {

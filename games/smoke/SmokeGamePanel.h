@@ -10,11 +10,11 @@
 
 #include "games/smoke/SmokeEnums.h"
 #include "platform/anim/ParticleEmitter.h"
+#include "platform/assets/Asset.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/FrameTime.h"
 #include "platform/core/Node.h"
 #include "platform/core/Routine.h"
-#include "platform/render/Asset.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "shell/CoinPanel.h"

@@ -8,9 +8,9 @@
 #include <glm/geometric.hpp>
 #include <string>
 
+#include "platform/anim/Tween.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Tween.h"
 
 float Patrol::getAngle(glm::vec3 pos1, glm::vec3 pos2) {
     glm::vec3 d = pos2 - pos1;

@@ -2,10 +2,10 @@
 // silent while sound effects are off. Its node is the snake's, so it starts and stops with it.
 #pragma once
 
+#include "platform/assets/Asset.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
-#include "platform/render/Asset.h"
 
 class SnakeHiss : public pb::Component {
   public:

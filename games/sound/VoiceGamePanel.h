@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/anim/ClipAnimation.h"
+#include "platform/assets/Asset.h"
 #include "platform/core/Node.h"
-#include "platform/render/Asset.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

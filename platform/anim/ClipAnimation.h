@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Asset.h"
 #include "platform/core/Component.h"
 #include "platform/core/Value.h"
-#include "platform/render/Asset.h"
 
 namespace pb {
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "platform/assets/Asset.h"
 #include "platform/core/Component.h"
 #include "platform/core/Value.h"
-#include "platform/render/Asset.h"
 
 namespace pb {
 

@@ -1,17 +1,32 @@
 // Registers clip animation, the state machine, particles and sprites with the type registry:
 // their fields and structs for the layout, their operations for bindings and scenarios.
+#include "platform/anim/RegisterAnim.h"
+
 #include <functional>
 
 #include "platform/anim/ClipAnimation.h"
 #include "platform/anim/ParticleEmitter.h"
 #include "platform/anim/SpriteRenderer.h"
 #include "platform/anim/StateMachine.h"
+#include "platform/anim/Tween.h"
 #include "platform/core/Reflect.h"
-#include "platform/core/Registration.h"
 
 namespace pb {
 
 void registerAnimTypes() {
+    registerEnum<Ease>("Ease", {{"Linear", 0},
+                                {"InQuad", 1},
+                                {"OutQuad", 2},
+                                {"InOutQuad", 3},
+                                {"InCubic", 4},
+                                {"OutCubic", 5},
+                                {"InOutCubic", 6},
+                                {"InSine", 7},
+                                {"OutSine", 8},
+                                {"InOutSine", 9},
+                                {"OutBack", 10},
+                                {"OutBounce", 11}});
+
     PB_STRUCT(AnimKey).PB_MEMBERS(time, value);
     PB_STRUCT(AnimTrack).PB_MEMBERS(node, property, step, keys);
     PB_STRUCT(AnimEvent).PB_MEMBERS(time, call);

@@ -2,9 +2,9 @@
 // own size.
 #pragma once
 
+#include "platform/assets/Asset.h"
 #include "platform/core/Component.h"
 #include "platform/core/Value.h"
-#include "platform/render/Asset.h"
 
 namespace pb {
 

@@ -18,10 +18,10 @@
 #include <map>
 #include <unordered_set>
 
-#include "platform/audio/AudioDecode.h"
+#include "platform/assets/AudioDecode.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
-#include "platform/core/Registration.h"
 
 namespace pb {
 namespace {
@@ -490,28 +490,23 @@ bool AudioSource::anyOneShotPlaying() const {
 
 // ---- clips -----------------------------------------------------------------------------------
 
-std::unique_ptr<AudioClip> loadAudioClipFile(const std::string& file) {
-    std::string why;
-    auto info = probeAudioFile(file, &why);
-    if (!info) {
-        Log::warning("audio: cannot read " + file + ": " + why);
-        return nullptr;
-    }
-    // Layouts and checks refer to the clip and games read its length; its samples are decoded
-    // when it is first played (see ensureBuffer), or by prepare().
-    auto clip = std::make_unique<AudioClip>();
-    clip->file = file;
-    clip->sampleRate = info->sampleRate;
-    clip->frames = info->frames;
-    clip->length = float(double(info->frames) / info->sampleRate);
-    return clip;
-}
-
 bool Audio::prepare(AudioClip* clip) { return ensureBuffer(clip); }
 
 // ---- registration ----------------------------------------------------------------------------
 
 void registerAudioTypes() {
+    // The sound's turn comes last in the frame; it ends with the engine and rests in the
+    // background.
+    Engine::get().installPhase(Engine::Phase::Audio, {.run = [](float dt) { Audio::advance(dt); },
+                                                      .shutdown = [] { Audio::shutdown(); },
+                                                      .background =
+                                                          [](bool away) {
+                                                              if (away)
+                                                                  Audio::pause();
+                                                              else
+                                                                  Audio::resume();
+                                                          }});
+
     PB_COMPONENT(AudioSource)
         .PB_FIELDS(clip, playOnAwake)
         // Properties, so that a write reaches a clip that is already playing.

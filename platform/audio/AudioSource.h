@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Asset.h"
 #include "platform/core/Component.h"
-#include "platform/render/Asset.h"
 
 namespace pb {
 
@@ -79,8 +79,6 @@ class Audio {
 }  // namespace pb
 
 namespace pb {
-// A clip of a WAV or Ogg Vorbis file, its length read from the file's headers; nullptr when
-// unreadable. Its samples are decoded into an OpenAL buffer when it first plays (or by
-// Audio::prepare). Used by Resources::loadClip.
-std::unique_ptr<AudioClip> loadAudioClipFile(const std::string& file);
+
+void registerAudioTypes();  // AudioSource
 }  // namespace pb

@@ -3,14 +3,10 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
-#include "platform/core/Tween.h"
 
 namespace pb {
 
-Component::~Component() {
-    Engine::get().forgetComponent(this);
-    Tween::kill(this);
-}
+Component::~Component() { Engine::get().forgetComponent(this); }
 
 const ComponentType* Component::componentType() const {
     return TypeRegistry::get().find(typeid(*this));

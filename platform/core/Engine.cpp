@@ -6,14 +6,10 @@
 
 #include <algorithm>
 
-#include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Reflect.h"
-#include "platform/core/Tween.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
 
 namespace pb {
 
@@ -140,14 +136,11 @@ void Engine::frame(float dt) {
     ++frameCount_;
 
     deliverHostMessages();
-    if (stage_) {
-        Canvas::fitAll(*stage_, screen_);
-        EventSystem::get().process();
-    }
+    if (stage_) runPhase(Phase::Events, dt);
     runStarts();
     runUpdates();
     runRoutines();
-    Tween::advanceAll(dt);
+    runPhase(Phase::Tweens, dt);
     destroyPending();
     if (!pendingStage_.empty()) {
         std::string next = std::move(pendingStage_);
@@ -155,8 +148,19 @@ void Engine::frame(float dt) {
         loadStageNow(next);
     }
     if (Prefs::get().dirty()) Prefs::get().flushIfDue();
-    Audio::advance(dt);
+    runPhase(Phase::Audio, dt);
     input.endFrame();
+}
+
+void Engine::installPhase(Phase p, PhaseHooks hooks) { phases_[int(p)] = std::move(hooks); }
+
+void Engine::runPhase(Phase p, float dt) {
+    if (const auto& run = phases_[int(p)].run) run(dt);
+}
+
+void Engine::backgroundChanged(bool background) {
+    for (const PhaseHooks& h : phases_)
+        if (h.background) h.background(background);
 }
 
 void Engine::queueStart(Component* c) { pendingStarts_.push_back(c); }
@@ -361,7 +365,8 @@ void Engine::shutdown() {
     hostResolver_ = nullptr;
     startupHooks_.clear();
     Prefs::get().flush();
-    Audio::shutdown();
+    for (const PhaseHooks& h : phases_)
+        if (h.shutdown) h.shutdown();
 }
 
 // ---- reset ------------------------------------------------------------------------------------
@@ -374,7 +379,6 @@ void Engine::reset() {
     toDestroy_.clear();
     stage_.reset();
     pendingStarts_.clear();
-    Tween::clearAll();
     stageName_.clear();
     pendingStage_.clear();
     startupDone_ = false;
@@ -387,7 +391,8 @@ void Engine::reset() {
         std::lock_guard<std::mutex> lock(hostMutex_);
         hostQueue_.clear();
     }
-    EventSystem::get().reset();
+    for (const PhaseHooks& h : phases_)
+        if (h.reset) h.reset();
 }
 
 }  // namespace pb

@@ -4,7 +4,8 @@
 // One frame, in order: deliver host messages; dispatch UI events from the input; pending start()s;
 // update(dt) over shown, enabled components in tree pre-order; resume routines whose wait is
 // over; advance tweens; carry out a requested stage load; flush the preference store; advance
-// audio. Drawing is the front end's, after the frame.
+// audio. Drawing is the front end's, after the frame. UI events, tweens and audio belong to the
+// parts above the core, which install them here as phases.
 #pragma once
 
 #include <functional>
@@ -56,7 +57,7 @@ class Engine {
     // ---- time
     void frame(float dt);
     double time() const { return time_; }
-    // The same time, exact to the microsecond (see FrameTime.h): what timed waits compare.
+    // The same time, exact to the tick of 1/720 000 s (see FrameTime.h): what timed waits compare.
     FrameTime now() const { return clock_; }
     float deltaTime() const { return dt_; }
     long frameCount() const { return frameCount_; }
@@ -83,6 +84,23 @@ class Engine {
     // when it is registered as a host callback.
     static bool callHostOperation(Component* c, const std::string& op, std::string* why);
     static Node* findNodeByName(Node* root, std::string_view name);  // pre-order, live nodes
+
+    // ---- the parts above the core: their turn in the frame, and what they do when the engine
+    // resets, shuts down or goes to the background. One per phase; installing again replaces.
+    enum class Phase {
+        Events,  // after host messages, only with a stage: fit canvases, dispatch UI events (ui)
+        Tweens,  // after routines (anim)
+        Audio,   // last: advance the loopback device (audio)
+    };
+    struct PhaseHooks {
+        std::function<void(float dt)> run;
+        std::function<void()> reset;           // with reset(), after the stage has gone
+        std::function<void()> shutdown;        // with shutdown(), after the store is written
+        std::function<void(bool)> background;  // the app left (true) or came back (false)
+    };
+    void installPhase(Phase p, PhaseHooks hooks);
+    // Platform::enterBackground / enterForeground: each phase's background hook.
+    void backgroundChanged(bool background);
 
     // ---- internals used by Component and Node
     void queueStart(Component* c);
@@ -114,6 +132,10 @@ class Engine {
     static void forgetReferencesInto(Node& holder, const Node& dying);
     // True when the routine's component sits in a subtree kept across stage loads.
     bool ownedBySurvivor(const RoutineTask& t) const;
+    void runPhase(Phase p, float dt);
+
+    static constexpr int kPhases = int(Phase::Audio) + 1;
+    PhaseHooks phases_[kPhases];
 
     std::unique_ptr<Node> stage_;
     std::string stageName_;

@@ -8,7 +8,6 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
-#include "platform/core/Tween.h"
 
 namespace pb {
 
@@ -18,7 +17,6 @@ Node::~Node() {
     // Children first, so that every component goes while its node is still whole.
     children_.clear();
     components_.clear();
-    Tween::kill(this);
 }
 
 // ---- tree -------------------------------------------------------------------------------------

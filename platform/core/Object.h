@@ -14,6 +14,11 @@ class Object {
 
     // Name of the most derived registered type ("Node", "Image", "GunGamePanel", "AudioClip").
     virtual std::string typeName() const = 0;
+
+    // Parts above the core that hold objects by address (the tween list) hear of each one that
+    // goes away, so that they never touch it again. Adding the same hook again changes nothing.
+    using ForgetHook = void (*)(Object*);
+    static void addForgetHook(ForgetHook hook);
 };
 
 }  // namespace pb

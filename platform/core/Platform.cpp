@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Prefs.h"
 
 namespace pb {
@@ -40,14 +40,14 @@ void Platform::resetQuit() { gQuit = false; }
 void Platform::enterBackground() {
     if (gBackground) return;
     gBackground = true;
-    Audio::pause();
+    Engine::get().backgroundChanged(true);
     Prefs::get().flush();
 }
 
 void Platform::enterForeground() {
     if (!gBackground) return;
     gBackground = false;
-    Audio::resume();
+    Engine::get().backgroundChanged(false);
 }
 
 bool Platform::inBackground() { return gBackground; }

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/core/Node.h"
 
@@ -21,7 +22,28 @@ bool Color::parse(std::string_view s, Color& out) {
     return true;
 }
 
-Object::~Object() = default;
+namespace {
+// Plain pointers in static storage: objects that outlive the frame loop (a static tree) are
+// destroyed during exit, after anything with a destructor may already have gone.
+constexpr int kMaxForgetHooks = 4;
+Object::ForgetHook gForgetHooks[kMaxForgetHooks] = {};
+}  // namespace
+
+Object::~Object() {
+    for (ForgetHook h : gForgetHooks)
+        if (h) h(this);
+}
+
+void Object::addForgetHook(ForgetHook hook) {
+    for (ForgetHook& h : gForgetHooks) {
+        if (h == hook) return;
+        if (!h) {
+            h = hook;
+            return;
+        }
+    }
+    std::abort();  // more parts than slots: raise kMaxForgetHooks
+}
 
 float Value::toFloat() const {
     if (is<float>()) return as<float>();

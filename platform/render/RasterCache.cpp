@@ -1,4 +1,6 @@
-// The picture cache: sizes, jobs for the workers, uploads, and the budget.
+// The picture cache: sizes, jobs for the workers, uploads, and the budget. Also a renderer's own
+// textures besides pictures (the soft dot that particles without a picture use), and its
+// housekeeping at the end of a frame.
 #include "platform/render/RasterCache.h"
 
 #include <SDL.h>
@@ -8,9 +10,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/assets/Asset.h"
 #include "platform/core/Log.h"
-#include "platform/render/Asset.h"
-#include "platform/render/DrawSupport.h"
+#include "platform/render/DrawState.h"
 #include "platform/render/RasterWorkers.h"
 
 namespace pb {
@@ -343,4 +345,71 @@ void RasterCache::evict(const std::vector<const void*>& shown) {
     stats_.bytes = bytes_;
 }
 
+namespace draw {
+
+void DrawState::dropTextures() {
+    pictures.clear();
+    for (auto& [t, s] : texts)
+        if (s.tex) SDL_DestroyTexture(s.tex);
+    texts.clear();
+    if (dot) SDL_DestroyTexture(dot);
+    dot = nullptr;
+    if (frameTarget) SDL_DestroyTexture(frameTarget);
+    frameTarget = nullptr;
+    bytes = 0;
+    drawBlend = SDL_BLENDMODE_INVALID;
+}
+
+SDL_Texture* DrawState::upload(SDL_Surface* surf) {
+    SDL_Surface* argb = surf->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surf
+                            : SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return nullptr;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, argb);
+    ++uploads;
+    if (argb != surf) SDL_FreeSurface(argb);
+    if (tex) {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    }
+    return tex;
+}
+
+SDL_Texture* DrawState::softDot() {
+    if (dot) return dot;
+    constexpr int n = 64;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    for (int y = 0; y < n; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            float a = std::clamp(1.f - std::sqrt(dx * dx + dy * dy), 0.f, 1.f);
+            a = a * a * (3 - 2 * a);  // smooth falloff to the rim
+            row[x] = (Uint32(std::lround(a * 255)) << 24) | 0xffffffu;
+        }
+    }
+    dot = upload(s);
+    SDL_FreeSurface(s);
+    return dot;
+}
+
+// ---- housekeeping at the end of a frame: texts no longer drawn go, pictures keep to the budget
+
+void DrawState::sweep() {
+    if (frame % 120 == 0) {
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (frame - it->second.lastUse > kForgetAfterFrames) {
+                if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+                bytes -= it->second.bytes;
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    pictures.endFrame(shownLayers);
+}
+
+}  // namespace draw
 }  // namespace pb

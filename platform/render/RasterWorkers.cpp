@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/render/DrawSupport.h"
+#include "platform/assets/Svg.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace pb {
 
 class Node;
 class Picture;
+namespace draw {
+struct DrawState;
+}
 
 class Renderer {
   public:
@@ -25,7 +29,10 @@ class Renderer {
     bool openWindow(int width, int height, const std::string& title);
     bool openHeadless(int width, int height);
     void close();
+    Renderer();
     ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     // Clears, draws the tree, presents. With skipping on (the window), a frame that would look
     // exactly like the one on screen is neither drawn nor presented; returns whether it drew.
@@ -56,6 +63,10 @@ class Renderer {
     static void prepareFrames(const Node& node, const std::vector<Picture*>& frames);
 
   private:
+    draw::DrawState& state();                     // made on first use
+    static void forgetActive(const Renderer* r);  // it closes: no longer the one that prepares
+
+    std::unique_ptr<draw::DrawState> state_;  // caches and batch (DrawState.h)
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     struct SDL_Surface* surface_ = nullptr;

@@ -157,7 +157,10 @@ void EventSystem::pointerDown(glm::vec2 screen) {
     slider_ = t.slider;
     tinted_ = nullptr;
 
-    if (auto* trig = static_cast<EventTrigger*>(trigger_)) runAll(trig->onPress);
+    if (auto* trig = static_cast<EventTrigger*>(trigger_)) {
+        trig->pressed = true;
+        runAll(trig->onPress);
+    }
     forgetDead();  // a press handler may have changed the tree
 
     if (auto* b = dynamic_cast<Button*>(click_); b && usable(b)) {
@@ -219,6 +222,7 @@ void EventSystem::pointerUp(glm::vec2 screen, bool cancelled) {
     auto* trig = static_cast<EventTrigger*>(trigger_);
     Component* click = click_;
     if (auto* s = static_cast<ScrollContent*>(scroll_)) s->dragging = false;
+    if (trig) trig->pressed = false;
     pressing_ = false;
     trigger_ = click_ = scroll_ = slider_ = nullptr;
 

@@ -34,11 +34,6 @@ class EventSystem {
     // click: paging through a menu must not open the button the swipe began on.
     float dragThreshold = 20.f;
 
-    // What the pointer holds down right now (for the pressed look): the button or toggle that a
-    // release would click, and the trigger that took the press; nullptr when none.
-    Component* heldClick() const { return pressing_ ? click_ : nullptr; }
-    Component* heldTrigger() const { return pressing_ ? trigger_ : nullptr; }
-
   private:
     struct Targets {
         EventTrigger* trigger = nullptr;
@@ -51,7 +46,7 @@ class EventSystem {
     void pointerMove(glm::vec2 screen);
     void pointerUp(glm::vec2 screen, bool cancelled = false);
     void forgetDead();  // drops targets whose component has left the tree
-    void unpress();     // ends the button tint
+    void unpress();     // ends the button tint and its pressed state
 
     bool pressing_ = false;
     Component* trigger_ = nullptr;

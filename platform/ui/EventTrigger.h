@@ -14,6 +14,7 @@ class EventTrigger : public Component {
     std::vector<Callback> onPress;    // pointer went down on this node (or a child)
     std::vector<Callback> onRelease;  // that pointer went up, wherever it is
     float pressedScale = 1.f;         // drawn this much smaller while held (a pad gives way)
+    bool pressed = false;             // held by the pointer right now
 };
 
 }  // namespace pb

@@ -4,9 +4,9 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/assets/Asset.h"
 #include "platform/core/Component.h"
 #include "platform/core/Value.h"
-#include "platform/render/Asset.h"
 
 namespace pb {
 

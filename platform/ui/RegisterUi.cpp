@@ -1,12 +1,15 @@
 // Registers the UI widgets with the type registry, so that the layout can set their fields and
 // bind their handlers, and the scenario driver can read them.
+#include "platform/ui/RegisterUi.h"
+
 #include <functional>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
-#include "platform/core/Registration.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DepthOrder.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollContent.h"
@@ -17,6 +20,16 @@
 namespace pb {
 
 void registerUiTypes() {
+    // Before the first update of a frame: canvases fitted to the screen, pointer events delivered.
+    Engine::get().installPhase(Engine::Phase::Events,
+                               {.run =
+                                    [](float) {
+                                        Engine& e = Engine::get();
+                                        Canvas::fitAll(*e.stage(), e.screenSize());
+                                        EventSystem::get().process();
+                                    },
+                                .reset = [] { EventSystem::get().reset(); }});
+
     registerEnum<FillMethod>("FillMethod", {{"None", int(FillMethod::None)},
                                             {"Horizontal", int(FillMethod::Horizontal)},
                                             {"Vertical", int(FillMethod::Vertical)},

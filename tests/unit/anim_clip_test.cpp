@@ -11,7 +11,7 @@
 
 #include "platform/anim/ClipAnimation.h"
 #include "platform/anim/SpriteRenderer.h"
-#include "platform/render/Asset.h"
+#include "platform/assets/Asset.h"
 #include "platform/ui/Text.h"
 #include "tests/unit/ui_stage.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
-#include "platform/render/Asset.h"
 #include "platform/ui/Image.h"
 #include "shell/AnimPlayer.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/audio/AudioDecode.h"
+#include "platform/assets/AudioDecode.h"
 #include "platform/audio/AudioSource.h"
 #include "tests/unit/audio_fixture.h"
 

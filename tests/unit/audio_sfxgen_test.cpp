@@ -10,7 +10,7 @@
 #include <map>
 #include <numeric>
 
-#include "platform/audio/AudioDecode.h"
+#include "platform/assets/AudioDecode.h"
 #include "tests/unit/audio_fixture.h"
 #include "tools/sfxgen/Synth.h"
 

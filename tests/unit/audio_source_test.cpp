@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/assets/AudioDecode.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

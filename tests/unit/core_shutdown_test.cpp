@@ -5,11 +5,12 @@
 
 #include <cstdlib>
 
+#include "platform/anim/Tween.h"
+#include "platform/assets/AudioDecode.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Prefs.h"
-#include "platform/core/Tween.h"
 #include "platform/ui/Image.h"
 #include "tests/unit/audio_fixture.h"
 

@@ -1,10 +1,10 @@
 // Tweens: timing, easing, exact ends, shortest-way rotation, and that hiding does not stop them.
 #include <gtest/gtest.h>
 
+#include "platform/anim/Tween.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Reflect.h"
-#include "platform/core/Tween.h"
 #include "platform/ui/Image.h"
 
 using namespace pb;

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Asset.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Value.h"
 #include "platform/layout/Layout.h"
-#include "platform/render/Asset.h"
 #include "platform/ui/Image.h"
 
 namespace pbtest {

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/Registration.h"
 #include "platform/core/Log.h"
-#include "platform/core/Registration.h"
 
 int main(int argc, char** argv) {
     // Set here rather than as test properties: CTest passes only the first of several variables

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menu/MainMenuPanel.h"
-#include "platform/core/Tween.h"
+#include "platform/anim/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollContent.h"

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/anim/Tween.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
-#include "platform/core/Tween.h"
 
 using namespace pb;
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/assets/Fonts.h"
 #include "platform/core/Log.h"
-#include "platform/render/Fonts.h"
 
 using namespace pb;
 

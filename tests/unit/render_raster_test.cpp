@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "platform/render/Asset.h"
+#include "platform/assets/Asset.h"
 #include "platform/render/RasterCache.h"
 #include "platform/render/RasterWorkers.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/Asset.h"
-#include "platform/render/DrawSupport.h"
+#include "platform/assets/Asset.h"
+#include "platform/assets/Svg.h"
 
 using namespace pb;
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/render/Fonts.h"
+#include "platform/assets/Fonts.h"
 #include "platform/render/TextLines.h"
 
 using namespace pb;

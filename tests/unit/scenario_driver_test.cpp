@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/assets/Asset.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -19,7 +20,6 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Reflect.h"
-#include "platform/render/Asset.h"
 #include "scenario/Runner.h"
 
 namespace {

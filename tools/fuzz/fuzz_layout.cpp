@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/Registration.h"
+#include "platform/assets/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/layout/Layout.h"
-#include "platform/render/Asset.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     pb::Log::setEcho(false);

@@ -1,6 +1,5 @@
-// Pieces shared by the resource cache and the renderer: reading the root of an SVG document (its
-// natural size, and a copy stretched to any pixel size), and a counter that tells the renderer
-// when cached pictures were dropped (their addresses may be reused by new ones).
+// The root of an SVG document as the picture cache and the renderer read it: its natural size,
+// and a copy stretched to any pixel size.
 #pragma once
 
 #include <cstddef>
@@ -38,8 +37,5 @@ float svgRasterScale(std::string_view text);
 // has none. "" when the text is not an SVG document.
 std::string svgStretched(std::string_view text, int width, int height, float naturalW,
                          float naturalH);
-
-// Bumped by Resources::clear().
-std::uint64_t resourceGeneration();
 
 }  // namespace pb

@@ -1,5 +1,5 @@
 // The global tween list and the easing curves.
-#include "platform/core/Tween.h"
+#include "platform/anim/Tween.h"
 
 #include <cmath>
 #include <glm/gtx/quaternion.hpp>
@@ -24,6 +24,18 @@ std::vector<Entry>& list() {
     return *l;
 }
 constexpr float kEpsilon = 1e-6f;
+
+// The list takes its turn in the frame, and hears of targets going away, from its first tween on.
+void installOnce() {
+    static const bool installed = [] {
+        Engine::get().installPhase(
+            Engine::Phase::Tweens,
+            {.run = [](float dt) { Tween::advanceAll(dt); }, .reset = [] { Tween::clearAll(); }});
+        Object::addForgetHook([](Object* o) { Tween::kill(o); });
+        return true;
+    }();
+    (void)installed;
+}
 }  // namespace
 
 bool easeFromName(const std::string& name, Ease& out) {
@@ -108,6 +120,7 @@ const char* tweenPropName(TweenProp p) {
 
 Tween& Tween::add(Object* target, std::string property, float duration,
                   std::function<void(float)> set) {
+    installOnce();
     auto t = std::make_unique<Tween>();
     t->target_ = target;
     t->prop_ = std::move(property);

@@ -1,6 +1,6 @@
 // Finds the CJK faces (regular and bold), remembers what fontconfig said between runs, and keeps
 // one open face per font file, set to the size each text asks for.
-#include "platform/render/Fonts.h"
+#include "platform/assets/Fonts.h"
 
 #include <SDL_ttf.h>
 #include <sys/stat.h>

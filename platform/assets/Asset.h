@@ -2,6 +2,8 @@
 // Loaded once and kept for the run.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/core/Object.h"
@@ -54,5 +56,8 @@ class Resources {
     static std::string findFile(const std::string& relative);
     static void clear();
 };
+
+// Bumped by Resources::clear(): cached pictures were dropped, and their addresses may be reused.
+std::uint64_t resourceGeneration();
 
 }  // namespace pb

@@ -1,6 +1,6 @@
 // Reads clip files: WAV through SDL (converted to 16-bit, at most two channels), Ogg Vorbis
 // through stb_vorbis (more than two channels are folded to mono).
-#include "platform/audio/AudioDecode.h"
+#include "platform/assets/AudioDecode.h"
 
 #include <SDL.h>
 
@@ -13,6 +13,9 @@
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
+
+#include "platform/assets/Asset.h"
+#include "platform/core/Log.h"
 
 namespace pb {
 namespace {
@@ -213,6 +216,23 @@ std::optional<DecodedAudio> decodeAudioFile(const std::string& file, std::string
     if (magic == "RIFF" || magic == "RIFX") return decodeWav(file, error);
     fail(error, "neither a WAV nor an Ogg Vorbis file");
     return std::nullopt;
+}
+
+std::unique_ptr<AudioClip> loadAudioClipFile(const std::string& file) {
+    std::string why;
+    auto info = probeAudioFile(file, &why);
+    if (!info) {
+        Log::warning("audio: cannot read " + file + ": " + why);
+        return nullptr;
+    }
+    // Layouts and checks refer to the clip and games read its length; its samples are decoded
+    // when it is first played, or by Audio::prepare().
+    auto clip = std::make_unique<AudioClip>();
+    clip->file = file;
+    clip->sampleRate = info->sampleRate;
+    clip->frames = info->frames;
+    clip->length = float(double(info->frames) / info->sampleRate);
+    return clip;
 }
 
 }  // namespace pb

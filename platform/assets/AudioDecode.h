@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,5 +25,11 @@ std::optional<DecodedAudio> decodeAudioFile(const std::string& file, std::string
 // gives them, no samples. Sets `error` and returns nothing for a file decodeAudioFile refuses
 // by its headers; a body that breaks further in shows only when it is decoded.
 std::optional<DecodedAudio> probeAudioFile(const std::string& file, std::string* error = nullptr);
+
+class AudioClip;
+// A clip of a WAV or Ogg Vorbis file, its length read from the file's headers; nullptr (with a
+// warning) when unreadable. The audio part decodes its samples into a buffer when it first plays
+// (or by Audio::prepare). Used by Resources::loadClip.
+std::unique_ptr<AudioClip> loadAudioClipFile(const std::string& file);
 
 }  // namespace pb

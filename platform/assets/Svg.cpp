@@ -1,11 +1,11 @@
 // Reads the root tag of SVG documents: natural sizes for pictures, and copies resized for the
 // rasteriser.
+#include "platform/assets/Svg.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <charconv>
-
-#include "platform/render/DrawSupport.h"
 
 namespace pb {
 

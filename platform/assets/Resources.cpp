@@ -8,10 +8,10 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "platform/audio/AudioSource.h"
+#include "platform/assets/Asset.h"
+#include "platform/assets/AudioDecode.h"
+#include "platform/assets/Svg.h"
 #include "platform/core/Log.h"
-#include "platform/render/Asset.h"
-#include "platform/render/DrawSupport.h"
 
 #ifndef PRANKBOX_LAYOUT_DIR
 #define PRANKBOX_LAYOUT_DIR "layout"

@@ -1,0 +1,125 @@
+// JSON pointers and the texts of the loader's messages.
+#include "platform/layout/JsonPointer.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace pb::loader {
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (auto& l : lines) {
+        if (!out.empty()) out += '\n';
+        out += l;
+    }
+    return out;
+}
+
+// ---- JSON pointers --------------------------------------------------------------------------
+
+std::string escapeToken(std::string_view t) {
+    std::string out;
+    out.reserve(t.size());
+    for (char c : t) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string at(const std::string& ptr, std::string_view key) {
+    return ptr + "/" + escapeToken(key);
+}
+std::string at(const std::string& ptr, std::size_t i) { return ptr + "/" + std::to_string(i); }
+
+// "/a/b~1c" into its unescaped tokens; false when it is not a JSON pointer.
+bool splitPointer(std::string_view p, std::vector<std::string>& out) {
+    out.clear();
+    if (p.empty()) return true;
+    if (p[0] != '/') return false;
+    std::string tok;
+    for (std::size_t i = 1; i <= p.size(); ++i) {
+        if (i == p.size() || p[i] == '/') {
+            out.push_back(std::move(tok));
+            tok.clear();
+            continue;
+        }
+        if (p[i] == '~') {
+            if (i + 1 >= p.size() || (p[i + 1] != '0' && p[i + 1] != '1')) return false;
+            tok += p[i + 1] == '0' ? '~' : '/';
+            ++i;
+            continue;
+        }
+        tok += p[i];
+    }
+    return true;
+}
+
+bool isPrefix(const std::string& prefix, const std::string& ptr) {
+    return ptr.size() >= prefix.size() && ptr.compare(0, prefix.size(), prefix) == 0 &&
+           (ptr.size() == prefix.size() || ptr[prefix.size()] == '/');
+}
+
+namespace {
+
+// Writes at most about `budget` characters of a value, never deeper than the budget allows, so
+// a huge or deeply nested value costs no more than a short one.
+void shortDump(const Json& j, std::string& out, std::size_t budget) {
+    if (out.size() > budget) return;
+    if (j.is_array() || j.is_object()) {
+        out += j.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() <= budget; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (j.is_object())
+                out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace) + ':';
+            shortDump(*it, out, budget);
+        }
+        if (out.size() <= budget) out += j.is_array() ? ']' : '}';
+        return;
+    }
+    out += j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+// A JSON value for a message, kept short.
+std::string describe(const Json& j) {
+    std::string s;
+    shortDump(j, s, 40);
+    if (s.size() > 40) {
+        std::size_t cut = 37;
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+        s = s.substr(0, cut) + "...";
+    }
+    return s;
+}
+
+std::string listKeys(std::initializer_list<const char*> keys) {
+    std::string out;
+    for (const char* k : keys) out += (out.empty() ? "" : ", ") + std::string(k);
+    return out;
+}
+
+bool oneOf(std::string_view k, std::initializer_list<const char*> keys) {
+    for (const char* c : keys)
+        if (k == c) return true;
+    return false;
+}
+
+std::optional<std::string> readFile(const fs::path& p) {
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) return std::nullopt;
+    std::ifstream f(p, std::ios::binary);
+    if (!f) return std::nullopt;
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return std::move(ss).str();
+}
+
+}  // namespace pb::loader

@@ -1,0 +1,165 @@
+// Prefabs: a JSON file included with overrides (JSON pointers into a copy of it), placed by the
+// include's own name, rect and transform. What an include wrote is reported where it was written.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/layout/Loader.h"
+
+namespace pb::loader {
+
+namespace {
+const std::initializer_list<const char*> kIncludeKeys = {
+    "prefab", "id", "name", "active", "rect", "rotation", "scale", "z", "overrides"};
+}  // namespace
+
+// Parsed once per load; nullptr when missing or broken (already reported).
+const Json* Loader::prefab(const std::string& file, const Doc* d, const std::string& ptr) {
+    auto it = prefabs_.find(file);
+    if (it == prefabs_.end()) {
+        std::optional<Json> parsed;
+        std::optional<std::string> text = readFile(fs::path(dir_) / file);
+        bool found = text.has_value();
+        if (found) parsed = parse(*text, file);
+        it = prefabs_.emplace(file, std::make_pair(found, std::move(parsed))).first;
+    }
+    if (!it->second.first) fail(d, ptr, fmt::format("no prefab file \"{}\"", file));
+    return it->second.second ? &*it->second.second : nullptr;
+}
+
+Node* Loader::buildInclude(const Json& inc, const Doc* d, const std::string& ptr, int scope,
+                           Node* parent) {
+    for (auto& [k, v] : inc.items())
+        if (!oneOf(k, kIncludeKeys))
+            fail(d, at(ptr, k),
+                 fmt::format("unknown key \"{}\" (an include has {})", k, listKeys(kIncludeKeys)));
+    const Json& pj = inc["prefab"];
+    std::string pp = at(ptr, "prefab");
+    if (!pj.is_string()) {
+        fail(d, pp, "expected a prefab file path, got " + describe(pj));
+        return nullptr;
+    }
+    fs::path rel = fs::path(pj.get<std::string>()).lexically_normal();
+    std::string file = rel.generic_string();
+    if (rel.empty() || rel.is_absolute() || file.starts_with("..")) {
+        fail(d, pp,
+             fmt::format("\"{}\" is not a file inside the layout folder", pj.get<std::string>()));
+        return nullptr;
+    }
+    if (auto c = std::find(including_.begin(), including_.end(), file); c != including_.end()) {
+        std::string chain;
+        for (; c != including_.end(); ++c) chain += *c + " -> ";
+        fail(d, pp, "prefab cycle: " + chain + file);
+        return nullptr;
+    }
+    const Json* proto = prefab(file, d, pp);
+    if (!proto) return nullptr;
+
+    Doc doc{file, d, {}};
+    Json copy = *proto;
+    if (!copy.is_object()) {
+        fail(keep(std::move(doc)), "", "a prefab is one node (an object), got " + describe(copy));
+        return nullptr;
+    }
+    if (auto it = inc.find("overrides"); it != inc.end()) {
+        std::string op = at(ptr, "overrides");
+        if (!it->is_object())
+            fail(d, op, "expected an object of JSON pointers and values, got " + describe(*it));
+        else
+            for (auto& [k, v] : it->items()) applyOverride(copy, doc, k, v, d, at(op, k));
+    }
+    for (const char* k : {"name", "active", "rotation", "scale", "z"})
+        if (auto it = inc.find(k); it != inc.end()) {
+            copy[k] = *it;
+            doc.redirect(at("", k), at(ptr, k));
+        }
+    if (auto it = inc.find("rect"); it != inc.end()) {
+        // An include places a prefab: its pos and anchors merge with the prefab's own size.
+        auto own = copy.find("rect");
+        if (it->is_object() && own != copy.end() && own->is_object()) {
+            for (auto& [k, v] : it->items()) {
+                (*own)[k] = v;
+                doc.redirect(at("/rect", k), at(at(ptr, "rect"), k));
+            }
+        } else {
+            copy["rect"] = *it;
+            doc.redirect("/rect", at(ptr, "rect"));
+        }
+    }
+
+    int inner = scope;
+    std::string incId;
+    IdEntry* entry = nullptr;
+    if (auto it = inc.find("id"); it != inc.end() && validId(*it, d, at(ptr, "id"), incId)) {
+        // Taken now, before its contents: a repeated include id gets a scope of its own that
+        // no reference can name, so that its contents do not repeat the complaint.
+        entry = registerId(scope, incId, nullptr, nullptr, d, at(ptr, "id"));
+        scopes_.push_back(entry ? scopes_[std::size_t(scope)] + incId + "."
+                                : fmt::format("\x01{}.", scopes_.size()));
+        inner = int(scopes_.size() - 1);
+    }
+    const Doc* dp = keep(std::move(doc));
+    including_.push_back(file);
+    Node* n = buildNode(copy, dp, "", inner, parent, fs::path(file).stem().string());
+    including_.pop_back();
+    if (entry) entry->object = entry->node = n;
+    return n;
+}
+
+void Loader::applyOverride(Json& copy, Doc& doc, const std::string& key, const Json& value,
+                           const Doc* d, const std::string& ptr) {
+    std::vector<std::string> tokens;
+    if (!splitPointer(key, tokens) || tokens.empty()) {
+        fail(d, ptr, fmt::format("\"{}\" is not a JSON pointer to a place inside the prefab", key));
+        return;
+    }
+    Json* cur = &copy;
+    std::string canon;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::string& tok = tokens[i];
+        bool last = i + 1 == tokens.size();
+        if (cur->is_object()) {
+            canon = at(canon, tok);
+            auto it = cur->find(tok);
+            if (last) {
+                (*cur)[tok] = value;
+                break;
+            }
+            if (it == cur->end()) {
+                fail(d, ptr, fmt::format("{} has nothing at \"{}\"", doc.file, canon));
+                return;
+            }
+            cur = &*it;
+        } else if (cur->is_array()) {
+            std::size_t idx = 0;
+            bool append = last && tok == "-";
+            if (append) {
+                idx = cur->size();
+            } else {
+                auto [p, ec] = std::from_chars(tok.data(), tok.data() + tok.size(), idx);
+                bool digits = !tok.empty() && ec == std::errc() && p == tok.data() + tok.size() &&
+                              (tok.size() == 1 || tok[0] != '0');
+                if (!digits || idx >= cur->size()) {
+                    fail(d, ptr, fmt::format("{} has nothing at \"{}\"", doc.file, at(canon, tok)));
+                    return;
+                }
+            }
+            canon = at(canon, idx);
+            if (last) {
+                if (append)
+                    cur->push_back(value);
+                else
+                    (*cur)[idx] = value;
+                break;
+            }
+            cur = &(*cur)[idx];
+        } else {
+            fail(d, ptr, fmt::format("{} has nothing at \"{}\"", doc.file, at(canon, tok)));
+            return;
+        }
+    }
+    doc.redirect(canon, ptr);
+}
+
+}  // namespace pb::loader
