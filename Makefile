@@ -11,7 +11,7 @@ FUZZ_BUILD ?= build-fuzz
 HEADLESS    = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 
 .PHONY: all deps build build-run build-asan build-clang build-fuzz run install test test-fast bench shots clean \
-        format format-check hooks monkey fuzz killdrill web web-deps test-web \
+        format format-check hooks monkey fuzz killdrill web web-deps test-web serve-web \
         bench-build bench-frames bench-startup bench-memory
 
 # `make monkey 100000` (or N=100000), `make fuzz 60` (or FUZZ_SECONDS=60), `make killdrill 500`
@@ -187,11 +187,13 @@ hooks:
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)
 
-# The web page: build-web/index.html, .js, .wasm and .data. The libraries it links are built once
-# from Debian's sources into $(WEB_DEPS) (about 8 minutes the first time).
+# The web page: the site to serve in build-web/site (the page, the program's versioned files, the
+# service worker, manifests, icons, and brotli and gzip copies). The libraries it links are built
+# once from Debian's sources into $(WEB_DEPS) (about 8 minutes the first time).
 WEB_BUILD ?= build-web
 WEB_DEPS  ?= build-web-deps
 WEB_ENV    = NODE_PATH=/usr/share/nodejs
+PORT      ?= 8000
 
 web-deps:
 	@sh tools/install-deps web
@@ -203,11 +205,16 @@ web: deps web-deps
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
 	    -DPRANKBOX_WEB_DEPS=$(abspath $(WEB_DEPS))/prefix \
 	    -DPRANKBOX_WEB_SOUNDS=$(abspath $(BUILD))/generated >/dev/null
-	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target prankbox
-	@sh tools/web/page-size.sh $(WEB_BUILD)
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_site
+	@sh tools/web/page-size.sh $(WEB_BUILD)/site
 
-# The page in headless Chromium, served on 127.0.0.1; screenshots in $(WEB_BUILD)/shots.
+# The site on this machine only (127.0.0.1), compressed, with its cache headers: make serve-web PORT=8080.
+serve-web:
+	@test -f $(WEB_BUILD)/site/index.html || $(MAKE) --no-print-directory web
+	@python3 tools/web/serve.py $(WEB_BUILD)/site --port $(PORT)
+
+# The site in headless Chromium, served by tools/web/serve.py; screenshots in $(WEB_BUILD)/shots.
 test-web: web
 	@cd tests/web && if [ ! -d node_modules/playwright-core ]; then \
 	    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error; fi
-	@node tests/web/web-test.mjs $(WEB_BUILD) $(WEB_BUILD)/shots
+	@node tests/web/web-test.mjs $(WEB_BUILD)/site $(WEB_BUILD)/shots

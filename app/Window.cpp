@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iostream>
 #include <thread>
+#include <vector>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -24,6 +25,10 @@
 #include "platform/layout/Layout.h"
 #include "platform/render/Renderer.h"
 #include "scenario/PanelRegistry.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/audio/AudioSource.h"
+#include "shell/PanelManager.h"
+#endif
 
 namespace pb::app {
 
@@ -141,6 +146,7 @@ class WindowLoop {
         renderer_.setSkipUnchanged(true);
         map_ = {renderer_.window(), renderer_.sdl()};
         engine_.setScreenSize(map_.outputSize());
+        openSensors();
         if (!loadFirstStage(o_.stage, std::cerr)) {
             status_ = 1;
             return false;
@@ -223,6 +229,12 @@ class WindowLoop {
                         fingerHeld_ = false;
                     }
                     break;
+                case SDL_SENSORUPDATE: {
+                    const glm::vec3 v{ev.sensor.data[0], ev.sensor.data[1], ev.sensor.data[2]};
+                    if (ev.sensor.which == accelId_) engine_.motion.setAccel(v);
+                    if (ev.sensor.which == gyroId_) engine_.motion.setGyro(v);
+                    break;
+                }
                 case SDL_KEYDOWN: {
                     Key k{};
                     if (!ev.key.repeat && devKey(ev.key.keysym.sym, k)) in.keysDown.insert(k);
@@ -280,6 +292,8 @@ class WindowLoop {
     // audio device are still there.
     int finish() {
         engine_.shutdown();
+        for (SDL_Sensor* s : sensors_) SDL_SensorClose(s);
+        sensors_.clear();
         return status_;
     }
 
@@ -291,6 +305,24 @@ class WindowLoop {
     std::chrono::steady_clock::time_point nextFrame;
 
   private:
+    // The accelerometer and gyroscope, where the device has them (phones; on the web the page
+    // feeds the readings instead). Without an accelerometer there are no motion signals at all.
+    void openSensors() {
+        if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+        for (int i = 0; i < SDL_NumSensors(); ++i) {
+            const SDL_SensorType type = SDL_SensorGetDeviceType(i);
+            SDL_SensorID* id = type == SDL_SENSOR_ACCEL  ? &accelId_
+                               : type == SDL_SENSOR_GYRO ? &gyroId_
+                                                         : nullptr;
+            if (!id || *id >= 0) continue;
+            if (SDL_Sensor* s = SDL_SensorOpen(i)) {
+                sensors_.push_back(s);
+                *id = SDL_SensorGetInstanceID(s);
+            }
+        }
+        if (accelId_ >= 0) engine_.motion.setAvailable(true);
+    }
+
     const WindowOptions o_;  // a copy: on the web the loop outlives main()
     Renderer renderer_;
     Engine& engine_ = Engine::get();
@@ -300,6 +332,8 @@ class WindowLoop {
     bool mouseHeld_ = false;
     bool fingerHeld_ = false;
     SDL_FingerID finger_ = 0;
+    std::vector<SDL_Sensor*> sensors_;
+    SDL_SensorID accelId_ = -1, gyroId_ = -1;
     bool firstPanelSaid_ = false;
     long frameNumber_ = 0;
     int framesShown_ = 0;
@@ -325,13 +359,41 @@ FileLook lookAt(const std::string& file) {
 
 // The browser calls this once per display frame. The preference store lives in memory over
 // IndexedDB: after a frame that wrote it, the page copies it out (a reload finds it).
+// Whether the screen should stay on: a play panel waits for its victim, or a sound loops.
+bool wantsScreenOn() {
+    if (Audio::loopPlaying()) return true;
+    if (!PanelManager::instance) return false;
+    switch (PanelManager::instance->nowOpenPanel) {
+        case PanelType::MainMenuPanel:
+        case PanelType::ScreenMenuPanel:
+        case PanelType::VoiceMenuPanel:
+        case PanelType::BoomMenuPanel:
+        case PanelType::HairMenuPanel:
+        case PanelType::SnakeMenuPanel:
+        case PanelType::LightSaberMenuPanel:
+        case PanelType::GunMenuPanel:
+        case PanelType::SmokeMenuPanel:
+        case PanelType::无:
+            return false;
+        default:
+            return true;
+    }
+}
+
 void webFrame(void* arg) {
     auto* loop = static_cast<WindowLoop*>(arg);
     static FileLook saved = lookAt(loop->prefsPath());
+    static bool screenOn = false;
+    // In the background (hidden, or turned away from portrait) the game stands still.
+    if (Platform::inBackground()) return;
     const bool going = loop->frame(false);
     if (FileLook now = lookAt(loop->prefsPath()); !(now == saved)) {
         saved = now;
         EM_ASM(if (Module.savePreferences) Module.savePreferences(););
+    }
+    if (const bool on = wantsScreenOn(); on != screenOn) {
+        screenOn = on;
+        EM_ASM(if (Module.keepScreenOn) Module.keepScreenOn(!!$0), on);
     }
     if (!going) {
         emscripten_cancel_main_loop();
@@ -343,6 +405,17 @@ void webFrame(void* arg) {
 #endif
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The page calls this when it is hidden or turned away (1) and when it is back (0): the same trip
+// to the background as an app's, so sounds pause and preferences are written at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void prankbox_web_background(int away) {
+    if (away)
+        Platform::enterBackground();
+    else
+        Platform::enterForeground();
+}
+#endif
 
 int runWindow(const WindowOptions& o) {
 #ifdef __EMSCRIPTEN__
@@ -374,6 +447,16 @@ int runWindow(const WindowOptions& o) {
 }  // namespace pb::app
 
 #ifdef __EMSCRIPTEN__
+// The page's devicemotion readings (accelerometer with gravity in m/s², rotation rate in rad/s,
+// the device's axes); the first call tells the program that the device has sensors.
+extern "C" EMSCRIPTEN_KEEPALIVE void prankbox_web_motion(float ax, float ay, float az, float gx,
+                                                         float gy, float gz) {
+    pb::Motion& m = pb::Engine::get().motion;
+    m.setAvailable(true);
+    m.setAccel({ax, ay, az});
+    m.setGyro({gx, gy, gz});
+}
+
 // The page calls this on `touchcancel`.
 extern "C" EMSCRIPTEN_KEEPALIVE void prankbox_web_touch_cancel() { pb::Input::postCancel(); }
 #endif

@@ -49,8 +49,9 @@ target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${web_headers})
 add_library(glm::glm INTERFACE IMPORTED)
 target_include_directories(glm::glm SYSTEM INTERFACE ${web_headers})
 
-# The page: index.html from the shell, index.js, index.wasm and index.data holding the layout,
-# the generated sounds (in Vorbis) and the cut-down fonts at /data, where the program looks first.
+# The page: page/index.html from the shell, index.js, index.wasm and index.data holding the
+# layout, the generated sounds (in Vorbis) and the cut-down fonts at /data, where the program looks
+# first. The target web_site makes the served site of it in site/ (tools/web/make-site.py).
 function(prankbox_web_page target)
   set(fonts ${CMAKE_BINARY_DIR}/fonts)
   file(GLOB_RECURSE texts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/layout/*.json
@@ -70,7 +71,7 @@ function(prankbox_web_page target)
   file(GLOB_RECURSE data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/layout/*)
   set(shell ${CMAKE_SOURCE_DIR}/tools/web/shell.html)
   set_target_properties(${target} PROPERTIES
-    OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+    OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page
     LINK_DEPENDS "${shell};${fonts}/regular.otf;${fonts}/bold.otf;${PRANKBOX_WEB_SOUNDS}/.stamp;${data}")
   target_compile_definitions(${target} PRIVATE PRANKBOX_WEB=1)
   target_link_options(${target} PRIVATE
@@ -83,4 +84,12 @@ function(prankbox_web_page target)
     "SHELL:--preload-file ${PRANKBOX_WEB_SOUNDS}/sounds@/data/generated/sounds"
     "SHELL:--preload-file ${fonts}/regular.otf@/data/fonts/regular.otf"
     "SHELL:--preload-file ${fonts}/bold.otf@/data/fonts/bold.otf")
+
+  # Versioned names, the service worker, the manifests and icons, and the compressed copies.
+  add_custom_target(web_site
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/web/make-site.py ${CMAKE_BINARY_DIR}/page
+            ${CMAKE_BINARY_DIR}/site ${CMAKE_SOURCE_DIR}/layout/pictures/app_icon.svg
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/make-site.py ${CMAKE_SOURCE_DIR}/tools/web/sw.js
+    VERBATIM)
+  add_dependencies(web_site ${target})
 endfunction()

@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/Motion.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
@@ -452,6 +453,45 @@ void clickLine(Run&, const Line&, Cursor& c) {
                     fmt::format("none on \"{}\"", n->path().empty() ? n->name : n->path())};
 }
 
+// The device's motion sensors: readings that hold from the next frame on, rest (upright and
+// still), or a device without sensors.
+void motionLine(Run&, const Line&, Cursor& c) {
+    Motion& m = Engine::get().motion;
+    if (c.accept("rest")) {
+        c.end();
+        m.setRest();
+        return;
+    }
+    if (c.accept("none")) {
+        c.end();
+        m.setAvailable(false);
+        return;
+    }
+    float v[6];
+    for (float& x : v) x = float(number(c.value("AX AY AZ GX GY GZ, rest or none"), "a number"));
+    c.end();
+    m.setAvailable(true);
+    m.setAccel({v[0], v[1], v[2]});
+    m.setGyro({v[3], v[4], v[5]});
+}
+
+// A standard shake: 0.5 s of +-30 m/s² along x over gravity, the sign changing every 3 frames,
+// then rest. A device without sensors feels none of it (the frames still run).
+void shakeLine(Run& run, const Line& line, Cursor& c) {
+    c.end();
+    Motion& m = Engine::get().motion;
+    const bool sensors = m.available();
+    const int n = run.framesFor(0.5);
+    for (int i = 0; i < n; ++i) {
+        if (sensors) {
+            m.setAccel({(i / 3) % 2 == 0 ? 30.f : -30.f, 9.81f, 0});
+            m.setGyro({0, 0, 0});
+        }
+        run.frame(line);
+    }
+    if (sensors) m.setRest();
+}
+
 // ---- direct actions -------------------------------------------------------------------------
 
 void callLine(Run&, const Line&, Cursor& c) {
@@ -605,6 +645,8 @@ const std::vector<Command>& commands() {
         {"key", false, "key NAME", keyLine},
         {"click", false, "click REF", clickLine},
         {"background", false, "background", backgroundLine},
+        {"motion", true, "motion AX AY AZ GX GY GZ | rest | none", motionLine},
+        {"shake", false, "shake", shakeLine},
         {"foreground", false, "foreground", foregroundLine},
         // Direct
         {"call", false, "call REF.OPERATION [ARG...]", callLine},

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 
 // Every file starts here: a new engine without a stage, an empty store in memory, an empty log,
 // no tweens, no one-shots, full master volume, no vibration pulses, no call result, the generator
-// seeded with 0, no pointer or keys, no quit, in the foreground, the desktop platform with no
-// host activity (the run's `host` line applies when it starts).
+// seeded with 0, no pointer or keys, motion sensors at rest, no quit, in the foreground, the
+// desktop platform with no host activity (the run's `host` line applies when it starts).
 void Run::resetWorld() {
     Engine& e = Engine::get();
     savedBuilder_ = e.stageBuilder();
@@ -48,6 +48,7 @@ void Run::resetWorld() {
     Platform::setRunning(RunningPlatform::Desktop);
     Platform::setActivity(nullptr);
     e.input = Input{};
+    e.motion.setRest();  // a phone held upright and still
     e.setScreenSize(screen);
     // Stages load by name here (a stage's NextScene); a stage file is only ever the `start` line's.
     e.setStageBuilder([this](const std::string& stage) {

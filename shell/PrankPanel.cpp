@@ -91,6 +91,12 @@ pb::Routine PrankPanel::BrokenScreen() {
     if (isTouchMode && waitBroken && !isBroken) trigger();
 }
 
+void PrankPanel::strikeAt(glm::vec2 at) {
+    if (!isTouchMode || isBroken || !playUIs || playUIs->activeSelf()) return;
+    tapPoint_ = at;
+    trigger();
+}
+
 void PrankPanel::update(float dt) {
     // Counted exactly to the frame: the 0.2 s double-tap window closes in the frame the 0.2 s
     // wait of BrokenScreen ends, and a 3 s countdown triggers in the frame 3 s have passed.

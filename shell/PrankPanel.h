@@ -59,6 +59,9 @@ class PrankPanel : public PanelBase {
     void setFadeAlpha(float alpha);
     // Where the tap that armed the trigger landed, in the tap target's own units from its centre.
     glm::vec2 tapPoint() const { return tapPoint_; }
+    // A blow that is no tap (the phone shaken): in touch mode, once the prank is running and
+    // before it shows, it triggers at once, as if struck at `at` (the tap target's units).
+    void strikeAt(glm::vec2 at);
 
   private:
     glm::vec2 tapPoint_{0, 0};

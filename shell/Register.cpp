@@ -3,6 +3,7 @@
 #include "platform/core/Reflect.h"
 #include "shell/AnimPlayer.h"
 #include "shell/AudioManager.h"
+#include "shell/BackClose.h"
 #include "shell/BackKey.h"
 #include "shell/BatteryLevel.h"
 #include "shell/ButtonSE.h"
@@ -14,6 +15,7 @@
 #include "shell/GameManager.h"
 #include "shell/MainMenuBase.h"
 #include "shell/MusicManager.h"
+#include "shell/Notice.h"
 #include "shell/PanelBase.h"
 #include "shell/PanelManager.h"
 #include "shell/PanelType.h"
@@ -26,7 +28,9 @@ using namespace pb;
 
 void registerShellTypes() {
     registerAnimPlayerType();
+    registerBackCloseType();
     registerBackKeyType();
+    registerNoticeType();
     registerClockTextType();
     registerBatteryLevelType();
     registerChoiceViewTypes();

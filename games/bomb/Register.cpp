@@ -31,5 +31,7 @@ PB_REGISTER_GAME(bomb) {
 
     PB_COMPONENT(FrameWarmer).PB_REQUIRED(gamePanel, anim);
 
-    PB_COMPONENT(BlastEffect).PB_FIELDS(flash, flashTime, shakeTime, shakeAmplitude, tapHint);
+    PB_COMPONENT(BlastEffect)
+        .PB_FIELDS(flash, flashTime, shakeTime, shakeAmplitude, tapHint, picture, pictureShakeTime,
+                   pictureAmplitude);
 }

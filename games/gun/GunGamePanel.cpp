@@ -12,6 +12,7 @@
 #include "games/gun/GunRotate.h"
 #include "platform/anim/StateMachine.h"
 #include "platform/anim/Tween.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "shell/AudioManager.h"
 #include "shell/Choosers.h"
@@ -61,11 +62,7 @@ void GunGamePanel::awake() {
         show(bgPanel, false);
         if (shootMode != ShootMode::连发模式) ChooseMode(ShootMode::连发模式);
     });
-    reloadBtn->addListener([this] {
-        clickSound();
-        show(reloadHintPanel, false);
-        if (nowGun) nowGun->ReloadStart();
-    });
+    reloadBtn->addListener([this] { reload(); });
     rotateBtn->addListener([this] {
         clickSound();
         OpenRotateMode(true);
@@ -84,6 +81,21 @@ void GunGamePanel::awake() {
 
     thisSource = node()->addComponent<pb::AudioSource>();
     thisSource->playOnAwake = false;
+}
+
+void GunGamePanel::reload() {
+    clickSound();
+    show(reloadHintPanel, false);
+    if (nowGun) nowGun->ReloadStart();
+}
+
+// Not in rotate mode (the phone is being turned to look at the gun), and not over a reload that
+// is already running.
+void GunGamePanel::update(float) {
+    if (!pb::Engine::get().motion.shaken()) return;
+    if (exitRotateModeBtn->node()->activeSelf() || !nowGun) return;
+    if (nowGun->anim->getBool("Reload")) return;
+    reload();
 }
 
 void GunGamePanel::Init(int index) {

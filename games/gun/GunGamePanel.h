@@ -60,4 +60,9 @@ class GunGamePanel : public PanelBase {
     void ChangeMagazine(int num);
 
     void awake() override;
+    // A shake of the phone reloads as the reload button does.
+    void update(float dt) override;
+
+  private:
+    void reload();
 };

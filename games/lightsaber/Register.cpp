@@ -3,6 +3,7 @@
 #include "games/lightsaber/LS_MenuItem.h"
 #include "games/lightsaber/LightSaberGamePanel.h"
 #include "games/lightsaber/LightSaberMenuPanel.h"
+#include "games/lightsaber/SaberMotion.h"
 #include "platform/core/Reflect.h"
 
 using namespace pb;
@@ -33,4 +34,10 @@ PB_REGISTER_GAME(lightsaber) {
         .PB_FIELDS(getEnergyPanel, touchHint, touchAnim, openSaber, haveEnergy, timeIndex,
                    colorValue, thisSource, saberOpenClip, saberOnClip, saberCloseClip)
         .PB_OPS(ShowSaber, ChooseLevel, ChooseBG, SaberOn, SaberOff, GetEnergy);
+
+    PB_COMPONENT(SaberMotion)
+        .PB_REQUIRED(panel)
+        .PB_FIELDS(swingClip, clashClip, flash, swingSpeed, swingRearm, fullSpeed, humDuck,
+                   swingHumVolume, humPitchRise, swingHumPitch, humSmoothing, dragRadius, flashTime,
+                   clashPulseMs, swing, humSource, fxSource);
 }

@@ -7,6 +7,7 @@
 
 #include "games/screen/CrackImpacts.h"
 #include "host/Constant.h"
+#include "platform/core/Engine.h"
 #include "shell/AudioManager.h"
 #include "shell/ShakePulse.h"
 
@@ -43,6 +44,11 @@ void ScreenGamePanel::ShowBroken() {
     waitBroken = false;
     isBroken = true;
     Constant::get().changeState(3);
+}
+
+void ScreenGamePanel::update(float dt) {
+    PrankPanel::update(dt);
+    if (pb::Engine::get().motion.shaken()) strikeAt({0, 0});
 }
 
 void ScreenGamePanel::trigger() {

@@ -19,6 +19,8 @@ class ScreenGamePanel : public PrankPanel {
     pb::AudioClip* brokenClip = nullptr;
 
     void ShowBroken();
+    // Also: a shake of the phone breaks the glass in touch mode, struck at the screen's centre.
+    void update(float dt) override;
 
   protected:
     void trigger() override;

@@ -1,4 +1,5 @@
 // Registers the smoking simulator's components and enumerations with the type registry.
+#include "games/smoke/SmokeBurnDown.h"
 #include "games/smoke/SmokeClick.h"
 #include "games/smoke/SmokeDrawLook.h"
 #include "games/smoke/SmokeEmberGlow.h"
@@ -61,8 +62,13 @@ PB_REGISTER_GAME(smoke) {
         .PB_FIELDS(glow, caption, hint, idleText, drawText, breathText, pressedScale);
     PB_COMPONENT(SmokeEmberGlow)
         .PB_REQUIRED(panel)
-        .PB_FIELDS(tips, tints, restAlpha, drawAlpha, flickerRate, image)
+        .PB_FIELDS(tips, burntTips, tints, restAlpha, drawAlpha, flickerRate, image)
         .PB_SAME_LENGTH(tips, tints);
+
+    PB_COMPONENT(SmokeBurnDown)
+        .PB_REQUIRED(panel, image)
+        .PB_FIELDS(fullFill, emptyFill)
+        .PB_SAME_LENGTH(fullFill, emptyFill);
     PB_COMPONENT(SmokeMarkLook)
         .PB_REQUIRED(panel)
         .PB_FIELDS(waitColor, readyColor, readyScale, image);

@@ -13,7 +13,13 @@ void SmokeEmberGlow::update(float dt) {
     const auto& pics = panel->levelSprites;
     auto it = std::find(pics.begin(), pics.end(), panel->levelBtn->sprite);
     const std::size_t k = std::size_t(it - pics.begin());
-    if (k < tips.size()) node()->setLocalPosition({tips[k].x, tips[k].y, 0});
+    const float left =
+        panel->containerFill ? std::clamp(panel->containerFill->fillAmount, 0.f, 1.f) : 1.f;
+    if (k < tips.size()) {
+        const glm::vec2 at =
+            k < burntTips.size() ? burntTips[k] + (tips[k] - burntTips[k]) * left : tips[k];
+        node()->setLocalPosition({at.x, at.y, 0});
+    }
     if (k < tints.size()) {
         image->color.r = tints[k].r;
         image->color.g = tints[k].g;
@@ -22,7 +28,7 @@ void SmokeEmberGlow::update(float dt) {
 
     time_ += dt;
     // Ease towards the target so the ember brightens over a moment and dims after the release.
-    const float target = panel->isSmoking ? drawAlpha : restAlpha;
+    const float target = left <= 0 ? 0.f : panel->isSmoking ? drawAlpha : restAlpha;
     level_ += (target - level_) * std::min(1.f, dt * 6);
     const float flicker =
         panel->isSmoking ? 0.85f + 0.15f * std::sin(time_ * flickerRate * 6.2831853f) : 1;

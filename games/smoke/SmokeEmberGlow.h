@@ -1,6 +1,7 @@
 // The glow on the smokable's burning end: it sits on the tip of the item shown (one place per
-// item picture) and flares and flickers while a draw is held, as an ember does when air is
-// pulled through it.
+// item picture), moves down the item as it burns down with the container, flares and flickers
+// while a draw is held, as an ember does when air is pulled through it, and goes out with an
+// empty container.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -15,8 +16,9 @@ class SmokeGamePanel;
 class SmokeEmberGlow : public pb::Component {
   public:
     SmokeGamePanel* panel = nullptr;
-    std::vector<glm::vec2> tips;   // by item picture, as listed in the panel's levelSprites
-    std::vector<pb::Color> tints;  // by item picture too: a vape's coil glows cold, not red
+    std::vector<glm::vec2> tips;       // by item picture, as listed in the panel's levelSprites
+    std::vector<glm::vec2> burntTips;  // where each tip has got to once the container is empty
+    std::vector<pb::Color> tints;      // by item picture too: a vape's coil glows cold, not red
     float restAlpha = 0.f;
     float drawAlpha = 0.9f;
     float flickerRate = 9;       // flickers per second while drawing

@@ -16,6 +16,7 @@
 #include "shell/AudioManager.h"
 #include "shell/Choosers.h"
 #include "shell/GameManager.h"
+#include "shell/Notice.h"
 #include "shell/PanelManager.h"
 #include "shell/ShowNode.h"
 
@@ -107,7 +108,7 @@ void SmokeGamePanel::awake() {
     });
     containCoinBtn->addListener([this] {
         clickSound();
-        if (GameManager::get().smokeCoinNum < kRefillPrice) return;
+        if (GameManager::get().smokeCoinNum < kRefillPrice) return Notice::say("coins");
         GameManager::get().SetSmokeCoin(-kRefillPrice);
         refill();
         show(getContainPanel, false);
@@ -127,7 +128,7 @@ void SmokeGamePanel::awake() {
     });
     getTypeCoinBtn->addListener([this] {
         clickSound();
-        if (GameManager::get().smokeCoinNum < kShapePrice) return;
+        if (GameManager::get().smokeCoinNum < kShapePrice) return Notice::say("coins");
         pb::Prefs::get().setInt(smokeTypeKey(needPayType), 1);
         GameManager::get().SetSmokeCoin(-kShapePrice);
         ChangeType(int(needPayType));

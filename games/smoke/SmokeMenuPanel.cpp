@@ -5,6 +5,7 @@
 #include "host/Constant.h"
 #include "shell/Choosers.h"
 #include "shell/GameManager.h"
+#include "shell/Notice.h"
 #include "shell/PanelManager.h"
 
 namespace {
@@ -41,7 +42,9 @@ void SmokeMenuPanel::start() {
     });
     disLockCoinBtn->addListener([this] {
         clickSound();
-        if (GameManager::get().smokeCoinNum < kUnlockPrice || !nowNeedItem) return;
+        // Too few coins: nothing is spent and the card stays, but the player is told why.
+        if (GameManager::get().smokeCoinNum < kUnlockPrice) return Notice::say("coins");
+        if (!nowNeedItem) return;
         GameManager::get().SetSmokeCoin(-kUnlockPrice);
         nowNeedItem->DisLock();
         disLockPanel->setActive(false);

@@ -159,7 +159,49 @@ std::optional<DecodedAudio> probeWav(const std::string& file, std::string* error
     return decodeWav(file, error);  // whatever SDL makes of it, error included
 }
 
+// Opening a stream with stb_vorbis sets its codebooks up, which costs more than a short clip's
+// decoding; the channels, rate and length are in two page headers: the identification header
+// on the first page and the granule position (samples so far) of the last.
+std::optional<DecodedAudio> probeOggPages(const std::string& file) {
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> f(std::fopen(file.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!f) return std::nullopt;
+    unsigned char first[27 + 255 + 16];
+    const std::size_t got = std::fread(first, 1, sizeof first, f.get());
+    if (got < 28 || std::memcmp(first, "OggS", 4) != 0 || first[4] != 0) return std::nullopt;
+    const std::size_t payload = 27 + first[26];
+    if (got < payload + 16 || first[payload] != 1 ||
+        std::memcmp(first + payload + 1, "vorbis", 6) != 0)
+        return std::nullopt;
+    const int channels = first[payload + 11];
+    const std::uint32_t rate = le32(first + payload + 12);
+    if (channels < 1 || rate == 0) return std::nullopt;
+
+    constexpr long kTail = 65536;  // an Ogg page is at most 65307 bytes
+    if (std::fseek(f.get(), 0, SEEK_END) != 0) return std::nullopt;
+    const long size = std::ftell(f.get());
+    const long from = std::max(0L, size - kTail);
+    std::vector<unsigned char> tail(std::size_t(size - from));
+    if (std::fseek(f.get(), from, SEEK_SET) != 0 ||
+        std::fread(tail.data(), 1, tail.size(), f.get()) != tail.size())
+        return std::nullopt;
+    for (std::size_t i = tail.size() >= 27 ? tail.size() - 26 : 0; i-- > 0;) {
+        if (std::memcmp(&tail[i], "OggS", 4) != 0 || tail[i + 4] != 0) continue;
+        std::uint64_t granule = 0;
+        for (int b = 7; b >= 0; --b) granule = granule << 8 | tail[i + 6 + std::size_t(b)];
+        if (granule == ~std::uint64_t(0)) continue;  // a page on which no packet ends
+        if (granule == 0 || granule > std::uint64_t(1) << 31) return std::nullopt;
+        DecodedAudio out;
+        out.channels = channels <= 2 ? channels : 1;
+        out.sampleRate = int(rate);
+        out.frames = int(granule);
+        return out;
+    }
+    return std::nullopt;
+}
+
 std::optional<DecodedAudio> probeVorbis(const std::string& file, std::string* error) {
+    if (auto quick = probeOggPages(file)) return quick;
     int failure = 0;
     stb_vorbis* v = stb_vorbis_open_filename(file.c_str(), &failure, nullptr);
     if (!v) {

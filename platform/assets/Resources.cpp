@@ -88,6 +88,18 @@ bool readAll(const std::string& file, std::string& out) {
     return true;
 }
 
+// The first n bytes of a file (where an SVG says its size); `whole` when that is all of it.
+bool readHead(const std::string& file, std::size_t n, std::string& out, bool& whole) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    out.assign(n, '\0');
+    in.read(out.data(), std::streamsize(n));
+    const std::streamsize got = in.gcount();
+    out.resize(std::size_t(got > 0 ? got : 0));
+    whole = std::size_t(got) < n || in.peek() == std::char_traits<char>::eof();
+    return !in.bad();
+}
+
 }  // namespace
 
 std::uint64_t resourceGeneration() { return store().generation; }
@@ -115,10 +127,16 @@ Picture* Resources::loadPicture(const std::string& rawPath) {
     auto pic = std::make_unique<Picture>();
     pic->setPath(path);
     pic->file = file;
+    // A stage names many pictures: their sizes come from the root element, so the whole file is
+    // read only when that does not give one.
+    constexpr std::size_t kHead = 4096;
     std::string text;
-    if (!readAll(file, text)) return nullptr;
-    pic->rasterScale = svgRasterScale(text);
-    if (!svgNaturalSize(text, pic->width, pic->height)) {
+    bool whole = false;
+    if (!readHead(file, kHead, text, whole)) return nullptr;
+    const bool sized = svgNaturalSize(text, pic->width, pic->height);
+    if (!sized && !whole && !readAll(file, text)) return nullptr;
+    pic->rasterScale = svgRasterScale(text);  // the root element is in what was read
+    if (!sized && !svgNaturalSize(text, pic->width, pic->height)) {
         // No size in the markup: the rasteriser falls back to the drawing's bounds, which only a
         // rasterising tells. Fitted into a small square it gives their proportions, whatever
         // their size, without a raster of the whole drawing at one pixel per unit.

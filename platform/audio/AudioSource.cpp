@@ -335,6 +335,12 @@ void Audio::resume() {
 
 bool Audio::paused() { return st().paused; }
 
+bool Audio::loopPlaying() {
+    for (const AudioSource* a : st().live)
+        if (a->loop_ && a->isPlaying()) return true;
+    return false;
+}
+
 void Audio::setMasterVolume(float v) {
     AudioState& s = st();
     s.master = clampGain(v, 1e6f);
@@ -403,6 +409,11 @@ void AudioSource::setVolume(float v) {
     if (alSource_ && Audio::available()) alSourcef(alSource_, AL_GAIN, volume);
 }
 
+void AudioSource::setPitch(float p) {
+    pitch = std::isfinite(p) ? std::clamp(p, 0.25f, 4.f) : 1.f;
+    if (alSource_ && Audio::available()) alSourcef(alSource_, AL_PITCH, pitch);
+}
+
 void AudioSource::play() {
     AudioState& s = st();
     if (!s.context) {
@@ -431,6 +442,7 @@ void AudioSource::play() {
     alSourceStop(alSource_);  // a buffer cannot be swapped on a playing source
     alSourcei(alSource_, AL_BUFFER, ALint(clip->alBuffer));
     alSourcef(alSource_, AL_GAIN, clampGain(volume, 1.f));
+    alSourcef(alSource_, AL_PITCH, pitch);
     alSourcei(alSource_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
     alSourcePlay(alSource_);
     clearAlError();
@@ -511,6 +523,7 @@ void registerAudioTypes() {
         .PB_FIELDS(clip, playOnAwake)
         // Properties, so that a write reaches a clip that is already playing.
         .PB_PROPERTY(volume, setVolume)
+        .PB_PROPERTY(pitch, setPitch)
         .property("loop", &AudioSource::loop, &AudioSource::setLoop)
         .property("playing", &AudioSource::isPlaying)
         .PB_OPS(play, stop, playOneShot);

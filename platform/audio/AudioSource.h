@@ -19,12 +19,14 @@ class AudioSource : public Component {
     AudioClip* clip = nullptr;
     bool playOnAwake = false;
     float volume = 1.f;
+    float pitch = 1.f;  // playback speed of the own clip (a saber's hum rises as it swings)
 
     bool loop() const { return loop_; }
     void setLoop(bool on);  // applies to the clip that is playing
     void setVolume(float v);
-    void play();  // the own clip, from the start
-    void stop();  // the own clip; one-shots ring out
+    void setPitch(float p);  // kept within 0.25 to 4; applies to the clip that is playing
+    void play();             // the own clip, from the start
+    void stop();             // the own clip; one-shots ring out
     void playOneShot(AudioClip* c, float volumeScale = 1.f);
     bool isPlaying() const;          // the own clip only
     bool anyOneShotPlaying() const;  // one-shots started on this source that still sound
@@ -57,6 +59,7 @@ class Audio {
     static void pause();            // the app went to the background
     static void resume();           // and came back
     static bool paused();
+    static bool loopPlaying();  // some source's own clip sounds on loop (the web keeps awake then)
     static void setMasterVolume(float v);
     static float masterVolume();
 

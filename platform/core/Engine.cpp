@@ -135,6 +135,7 @@ void Engine::frame(float dt) {
     clock_ += FrameTime::seconds(dt);
     ++frameCount_;
 
+    motion.step(time_, dt);
     deliverHostMessages();
     if (stage_) runPhase(Phase::Events, dt);
     runStarts();
@@ -387,6 +388,7 @@ void Engine::reset() {
     dt_ = 0;
     frameCount_ = 0;
     input = Input{};
+    motion = Motion{};
     {
         std::lock_guard<std::mutex> lock(hostMutex_);
         hostQueue_.clear();

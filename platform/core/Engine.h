@@ -1,11 +1,11 @@
 // The frame loop and what it owns: the live stage, time, input, pending first-frame steps,
 // routines, the host-message queue and stage loading.
 //
-// One frame, in order: deliver host messages; dispatch UI events from the input; pending start()s;
-// update(dt) over shown, enabled components in tree pre-order; resume routines whose wait is
-// over; advance tweens; carry out a requested stage load; flush the preference store; advance
-// audio. Drawing is the front end's, after the frame. UI events, tweens and audio belong to the
-// parts above the core, which install them here as phases.
+// One frame, in order: smooth the motion readings; deliver host messages; dispatch UI events
+// from the input; pending start()s; update(dt) over shown, enabled components in tree pre-order;
+// resume routines whose wait is over; advance tweens; carry out a requested stage load; flush the
+// preference store; advance audio. Drawing is the front end's, after the frame. UI events, tweens
+// and audio belong to the parts above the core, which install them here as phases.
 #pragma once
 
 #include <functional>
@@ -18,6 +18,7 @@
 
 #include "platform/core/FrameTime.h"
 #include "platform/core/Input.h"
+#include "platform/core/Motion.h"
 #include "platform/core/Node.h"
 #include "platform/core/Routine.h"
 
@@ -66,6 +67,7 @@ class Engine {
     glm::vec2 screenSize() const { return screen_; }
     void setScreenSize(glm::vec2 s) { screen_ = s; }
     Input input;
+    Motion motion;  // the motion sensors, smoothed at the start of each frame
 
     // ---- host messages: may be posted from any thread; delivered at the start of the next frame.
     void postHostMessage(HostMessage m);

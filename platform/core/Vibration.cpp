@@ -3,6 +3,9 @@
 #include "platform/core/Vibration.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/core/Engine.h"
 
@@ -22,6 +25,7 @@ State& st() {
     return s;
 }
 
+#ifndef __EMSCRIPTEN__
 SDL_Haptic* device() {
     State& s = st();
     if (s.headless || s.probed) return s.haptic;
@@ -37,6 +41,7 @@ SDL_Haptic* device() {
     }
     return s.haptic;
 }
+#endif
 
 }  // namespace
 
@@ -61,7 +66,12 @@ void Vibration::pulse(int ms) {
         s.pulses.push_back({Engine::get().time(), ms});
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // SDL has no haptic device in a browser; the page's vibrator, where the browser has one.
+    EM_ASM(if (navigator.vibrate) navigator.vibrate($0), ms);
+#else
     if (SDL_Haptic* h = device()) SDL_HapticRumblePlay(h, 0.8f, Uint32(ms));
+#endif
 }
 
 const std::vector<Vibration::Pulse>& Vibration::pulses() { return st().pulses; }

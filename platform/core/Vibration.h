@@ -1,5 +1,6 @@
 // Short vibration pulses: through SDL's haptic interface on a device that has a vibrator (a
-// phone's own on Android), and recorded always, so that headless runs can check them.
+// phone's own on Android), through the page's navigator.vibrate on the web, and recorded in
+// headless runs, so that they can be checked.
 #pragma once
 
 #include <vector>

@@ -187,7 +187,7 @@ class Loader {
     std::unordered_map<std::string, IdEntry> ids_;
     std::vector<PendingRef> refs_;
     std::vector<PendingBinding> bindings_;
-    std::unordered_map<std::string, std::pair<bool, std::optional<Json>>>
+    std::unordered_map<std::string, std::pair<bool, std::shared_ptr<const Json>>>
         prefabs_;                         // found, parsed
     std::vector<std::string> including_;  // prefab files being built, outermost first
 };

@@ -4,28 +4,67 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
+#include <unordered_map>
 
 #include "platform/layout/Loader.h"
 
 namespace pb::loader {
 
 namespace {
+
 const std::initializer_list<const char*> kIncludeKeys = {
     "prefab", "id", "name", "active", "rect", "rotation", "scale", "z", "overrides"};
+
+// Prefabs parsed by earlier loads, kept while their files stay as they were: the main stage is
+// built again after the start-up notice, and its panels need not be parsed twice for that.
+struct ParsedPrefab {
+    std::string stamp;
+    std::shared_ptr<const Json> json;
+};
+std::unordered_map<std::string, ParsedPrefab>& parsedPrefabs() {
+    // Never destroyed: freeing every document at exit only delays the exit.
+    static auto* parsed = new std::unordered_map<std::string, ParsedPrefab>;
+    return *parsed;
+}
+
+// Size and modification time; "" when the file cannot be looked at.
+std::string fileStamp(const fs::path& p) {
+    std::error_code ec;
+    const auto size = fs::file_size(p, ec);
+    if (ec) return {};
+    const auto time = fs::last_write_time(p, ec);
+    if (ec) return {};
+    return std::to_string(size) + ":" + std::to_string(time.time_since_epoch().count());
+}
+
 }  // namespace
 
 // Parsed once per load; nullptr when missing or broken (already reported).
 const Json* Loader::prefab(const std::string& file, const Doc* d, const std::string& ptr) {
     auto it = prefabs_.find(file);
     if (it == prefabs_.end()) {
-        std::optional<Json> parsed;
-        std::optional<std::string> text = readFile(fs::path(dir_) / file);
-        bool found = text.has_value();
-        if (found) parsed = parse(*text, file);
-        it = prefabs_.emplace(file, std::make_pair(found, std::move(parsed))).first;
+        const fs::path full = fs::path(dir_) / file;
+        const std::string stamp = fileStamp(full);
+        auto& earlier = parsedPrefabs();
+        auto known = earlier.find(full.string());
+        std::shared_ptr<const Json> json;
+        bool found = true;
+        if (!stamp.empty() && known != earlier.end() && known->second.stamp == stamp) {
+            json = known->second.json;
+        } else {
+            std::optional<std::string> text = readFile(full);
+            found = text.has_value();
+            std::optional<Json> parsed;
+            if (found) parsed = parse(*text, file);
+            if (parsed) json = std::make_shared<const Json>(std::move(*parsed));
+            // Only what parsed: a broken file is read again, and reported, every time.
+            if (json && !stamp.empty()) earlier[full.string()] = {stamp, json};
+        }
+        it = prefabs_.emplace(file, std::make_pair(found, std::move(json))).first;
     }
     if (!it->second.first) fail(d, ptr, fmt::format("no prefab file \"{}\"", file));
-    return it->second.second ? &*it->second.second : nullptr;
+    return it->second.second.get();
 }
 
 Node* Loader::buildInclude(const Json& inc, const Doc* d, const std::string& ptr, int scope,

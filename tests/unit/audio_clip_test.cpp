@@ -136,6 +136,12 @@ TEST(AudioClipFile, SynthesisedClipsAreSound) {
         EXPECT_LT(peak, 32767);  // not clipped
         EXPECT_GT(pcm->frames, 44100 / 100);
         EXPECT_LT(pcm->frames, 44100 * 10);
+        // What the headers say is what decoding gives.
+        auto probed = probeAudioFile(ogg.string());
+        ASSERT_TRUE(probed);
+        EXPECT_EQ(probed->channels, pcm->channels);
+        EXPECT_EQ(probed->sampleRate, pcm->sampleRate);
+        EXPECT_EQ(probed->frames, pcm->frames);
     }
 }
 

@@ -1,8 +1,12 @@
 // Building a stage from the layout fixtures: tree and rects, every kind of field, prefabs with
 // overrides and scoped ids, forward references, and bindings that really call their operation.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/anim/ClipAnimation.h"
 #include "platform/layout/Layout.h"
@@ -246,3 +250,35 @@ TEST_F(LayoutWidgets, WidgetHandlersAndClipEventsReachTheirOperations) {
 }
 
 }  // namespace
+
+// A prefab is parsed once and reused by later loads only while its file stays as it was: an
+// edited prefab is read anew, and one broken since is reported, not replaced by the old one.
+class LayoutPrefabFiles : public pbtest::LayoutTest {};
+
+TEST_F(LayoutPrefabFiles, PrefabsChangedOnDiskAreReadAgain) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("prankbox-layout-prefabs-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "stages");
+    fs::create_directories(dir / "panels");
+    std::ofstream(dir / "stages" / "s.json")
+        << R"({"root": {"name": "s", "children": [{"prefab": "panels/P.json"}]}})";
+    auto writePrefab = [&](const std::string& body, int secondsLater) {
+        std::ofstream(dir / "panels" / "P.json", std::ios::trunc) << body;
+        // Edits within one tick of the clock still count as a change.
+        fs::last_write_time(dir / "panels" / "P.json",
+                            fs::file_time_type::clock::now() + std::chrono::seconds(secondsLater));
+    };
+    auto count = [](const std::unique_ptr<pb::Node>& root) {
+        return root->child(0)->getComponent<pbtest::LayoutTestThing>()->count;
+    };
+    pb::Resources::setRoots(dir.string(), "");
+    writePrefab(R"({"name": "P", "components": [{"type": "LayoutTestThing", "count": 1}]})", 1);
+    EXPECT_EQ(count(pb::Layout::loadStage("s")), 1);
+    EXPECT_EQ(count(pb::Layout::loadStage("s")), 1);
+    writePrefab(R"({"name": "P", "components": [{"type": "LayoutTestThing", "count": 22}]})", 2);
+    EXPECT_EQ(count(pb::Layout::loadStage("s")), 22);
+    writePrefab(R"({"name": "P", "components": [{"type": "LayoutTestThing", "count": )", 3);
+    EXPECT_THROW(pb::Layout::loadStage("s"), pb::LayoutErrors);
+    fs::remove_all(dir);
+}
