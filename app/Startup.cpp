@@ -11,6 +11,7 @@
 #include "app/Registration.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
+#include "platform/core/Locale.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Vibration.h"
@@ -77,6 +78,8 @@ void initRuntime(bool headless, bool audioLater) {
     auto [layout, generated] = dataRoots();
     Log::log("data: " + layout + ", " + generated);
     Resources::setRoots(layout, generated);
+    Locale::setSystemTag(Locale::querySystemTag());
+    Log::log("system language: " + Locale::systemTag());
     registerAllTypes();
     installStageBuilder();
     installHostDelivery();

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 
@@ -17,6 +18,9 @@
 #include "platform/core/Reflect.h"
 #include "platform/layout/Layout.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextFit.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 #include "scenario/PanelRegistry.h"
 #include "scenario/Runner.h"
 #include "scenario/Syntax.h"
@@ -59,6 +63,28 @@ void frames(float seconds) {
     }
 }
 
+// Each shown text below `n` as "PANEL<TAB>/NODE/PATH<TAB>TEXT" (line breaks written \n), and a
+// warning for each one larger than its box; gives the number of those.
+int listTexts(Node& n, const std::string& panel, std::ostream& out) {
+    if (!n.activeSelf()) return 0;
+    int tooLarge = 0;
+    for (const auto& c : n.components()) {
+        auto* t = dynamic_cast<Text*>(c.get());
+        if (!t || !t->enabled() || t->fontSize <= 0 || t->color.a <= 0) continue;
+        std::string shown = shownText(*t);
+        if (shown.empty()) continue;
+        std::string flat;
+        for (char ch : shown) flat += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+        out << panel << '\t' << '/' << n.path() << '\t' << flat << '\n';
+        if (!textFits(*t)) {
+            out << "text does not fit: " << panel << ' ' << '/' << n.path() << '\n';
+            ++tooLarge;
+        }
+    }
+    for (int i = 0; i < n.childCount(); ++i) tooLarge += listTexts(*n.child(i), panel, out);
+    return tooLarge;
+}
+
 }  // namespace
 
 int runTour(const TourOptions& o) {
@@ -79,9 +105,13 @@ int runTour(const TourOptions& o) {
     }
     std::error_code ec;
     fs::create_directories(o.outDir, ec);
+    const fs::path textsFile = fs::path(o.outDir) / "texts.txt";
+    std::ofstream texts(textsFile, std::ios::binary);
+    int tooLarge = 0;
     auto save = [&](int k, const std::string& name) {
         fs::path file = fs::path(o.outDir) / fmt::format("{:02}-{}.png", k, name);
         renderer.draw(engine.stage());
+        if (Node* stage = engine.stage()) tooLarge += listTexts(*stage, name, texts);
         if (!renderer.savePng(file.string())) {
             std::cerr << "tour: could not write " << file.string() << "\n";
             return false;
@@ -121,6 +151,14 @@ int runTour(const TourOptions& o) {
         }
         std::cout << "tour: " << written << " screenshots in " << fs::absolute(o.outDir).string()
                   << "\n";
+        texts.close();
+        if (!texts)
+            std::cerr << "tour: could not write " << textsFile.string() << "\n";
+        else
+            std::cout << "tour: wrote " << textsFile.string() << "\n";
+        if (tooLarge)
+            std::cerr << "tour: " << tooLarge << " texts do not fit their boxes (see "
+                      << textsFile.string() << ")\n";
         // Settings the tour changed that never reached the store are a failed run, not a quiet one.
         if (!Prefs::get().flush()) {
             std::cerr << "tour: the preference store " << Prefs::get().path()

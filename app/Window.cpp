@@ -362,8 +362,7 @@ FileLook lookAt(const std::string& file) {
 // Whether the screen should stay on: a play panel waits for its victim, or a sound loops.
 bool wantsScreenOn() {
     if (Audio::loopPlaying()) return true;
-    if (!PanelManager::instance) return false;
-    switch (PanelManager::instance->nowOpenPanel) {
+    switch (PanelManager::get().nowOpenPanel) {
         case PanelType::MainMenuPanel:
         case PanelType::ScreenMenuPanel:
         case PanelType::VoiceMenuPanel:

@@ -7,6 +7,7 @@
 #include "app/FrontEnd.h"
 #include "app/Startup.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Locale.h"
 #include "platform/core/Log.h"
 #include "scenario/PanelRegistry.h"
 #include "scenario/Runner.h"
@@ -38,6 +39,13 @@ int main(int argc, char** argv) {
         a->add_flag("-v,--log", verbose, "Write the whole log to standard error");
     };
     addVerbose(&app);
+    // The interface's language, over the system's and any choice stored by an earlier run.
+    std::string lang;
+    auto addLang = [&](CLI::App* a) {
+        a->add_option("--lang", lang, "Language of the texts: zh or en (default: the system's)")
+            ->check(CLI::IsMember({"zh", "en"}));
+    };
+    addLang(&app);
 
     struct {
         bool headless = false;
@@ -61,6 +69,7 @@ int main(int argc, char** argv) {
     CLI::App* runCmd = app.add_subcommand("run", "Play in a window (the default)");
     addRunOptions(runCmd);
     addVerbose(runCmd);
+    addLang(runCmd);
 
     std::vector<std::string> files;
     pb::scn::Options scenario;
@@ -79,6 +88,7 @@ int main(int argc, char** argv) {
     std::string scenarioSize;
     scenarioCmd->add_option("--size", scenarioSize,
                             "Screen of files without a screen line, WxH (default 1080x1920)");
+    addLang(scenarioCmd);
 
     pb::app::ShotOptions shot;
     std::string shotSize = "1080x1920";
@@ -91,6 +101,7 @@ int main(int argc, char** argv) {
     shotCmd->add_option("--call", shot.calls, "An operation to call first: \"REF.OP ARGS\"");
     shotCmd->add_option("--size", shotSize, "Picture size in pixels, WxH")->capture_default_str();
     addVerbose(shotCmd);
+    addLang(shotCmd);
 
     pb::app::TourOptions tour;
     std::string tourSize = "540x960";
@@ -100,6 +111,7 @@ int main(int argc, char** argv) {
     tourCmd->add_option("--prefs", tour.prefsPath, "Preference file (default: empty, in memory)");
     tourCmd->add_option("--size", tourSize, "Picture size in pixels, WxH")->capture_default_str();
     addVerbose(tourCmd);
+    addLang(tourCmd);
 
     try {
         app.parse(argc, argv);
@@ -112,6 +124,7 @@ int main(int argc, char** argv) {
     // A scenario run's --log is the whole log too.
     const bool wholeLog = verbose || (scenarioCmd->parsed() && scenario.echoLog);
     pb::Log::setEchoLevel(wholeLog ? pb::LogLevel::Log : pb::LogLevel::Warning);
+    pb::Locale::setOverride(pb::Locale::fromCode(lang));
     // Every mode ends the same way, in one order, while everything it used is still there.
     auto finish = [](int status) {
         pb::Engine::get().shutdown();

@@ -7,10 +7,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 
 namespace {
 constexpr const char* kNoticeStage = "health";
 constexpr float kNoticeSeconds = 3.f;
+const pb::CodeText kHolder{"著作权人：{}"};
+const pb::CodeText kNumber{"登记号：{}"};
 }  // namespace
 
 void Health::Initialize() {
@@ -36,8 +39,8 @@ void Health::start() {
         DownHealth();
     } else {
         if (health) health->setActive(true);
-        setChildText("Agency", "著作权人：" + c->getRuanZhu());
-        setChildText("Software", "登记号：" + c->getSoftware());
+        setChildText("Agency", kHolder(c->getRuanZhu()));
+        setChildText("Software", kNumber(c->getSoftware()));
         startRoutine(waitDownHealth());
     }
     pb::Prefs::get().setString("lang", c->getChannel() == "overseas" ? "en" : "zh");

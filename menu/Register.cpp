@@ -1,4 +1,5 @@
 // Registers the main menu's component and its game enumeration with the type registry.
+#include "menu/LanguageRow.h"
 #include "menu/MainMenuPanel.h"
 #include "platform/core/Reflect.h"
 
@@ -12,4 +13,5 @@ void registerMenuTypes() {
         .PB_OPS(JumpGame)
         // A timed routine: calling it starts it on the panel.
         .op("WaitTimeJump", &MainMenuPanel::startWaitTimeJump);
+    registerLanguageRowType();
 }

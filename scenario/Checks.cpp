@@ -17,6 +17,7 @@
 #include "platform/core/Vibration.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 #include "scenario/PanelRegistry.h"
 #include "scenario/Run.h"
 
@@ -237,11 +238,11 @@ Check checkText(Run&, Cursor& c, const std::string&) {
             Resolved x = resolve(r);
             std::string actual;
             if (x.kind == Resolved::Kind::Value && x.ref.type().kind == TypeInfo::Kind::String) {
-                actual = x.ref.get().as<std::string>();
+                actual = Texts::get().show(x.ref.get().as<std::string>());
             } else {
                 Text* t = componentOf<Text>(x);
                 if (!t) throw ResolveError(fmt::format("no Text on {}", r.text));
-                actual = t->text;
+                actual = shownText(*t);  // in the language shown
             }
             std::string want = textValue(v);
             return outcome(actual == want, fmt::format("{} text {}", r.text, quote(want)),

@@ -4,12 +4,14 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <cctype>
 #include <deque>
 #include <filesystem>
 #include <glm/vec4.hpp>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Input.h"
+#include "platform/core/Locale.h"
 #include "platform/core/Log.h"
 #include "platform/core/Motion.h"
 #include "platform/core/Platform.h"
@@ -236,6 +238,23 @@ void screenLine(Run& run, const Line& line, Cursor& c) {
     Engine::get().setScreenSize(run.screen);
     // The canvases take the new size now, so that the next tap lands where it is drawn.
     if (Node* stage = Engine::get().stage()) Canvas::fitAll(*stage, run.screen);
+}
+
+// The system's preferred language ("en-US", "zh-CN", "fr"): two or three letters, then any
+// region or script parts.
+void localeLine(Run&, const Line& line, Cursor& c) {
+    std::string tag = c.text("a language tag");
+    c.end();
+    std::size_t letters = 0;
+    while (letters < tag.size() && std::isalpha(static_cast<unsigned char>(tag[letters])))
+        ++letters;
+    bool ok = letters >= 2 && letters <= 3 &&
+              (letters == tag.size() || tag[letters] == '-' || tag[letters] == '_');
+    for (std::size_t i = letters; ok && i < tag.size(); ++i)
+        ok = std::isalnum(static_cast<unsigned char>(tag[i])) || tag[i] == '-' || tag[i] == '_';
+    if (!ok || tag.ends_with('-') || tag.ends_with('_'))
+        throw LineError{"a language tag (en-US, zh-CN)", line.text};
+    Locale::setSystemTag(tag);
 }
 
 void hostLine(Run& run, const Line&, Cursor& c) {
@@ -468,7 +487,8 @@ void motionLine(Run&, const Line&, Cursor& c) {
         return;
     }
     float v[6];
-    for (float& x : v) x = float(number(c.value("AX AY AZ GX GY GZ, rest or none"), "a number"));
+    const std::string what = "numbers AX AY AZ GX GY GZ, rest or none";
+    for (float& x : v) x = float(number(c.value(what), what));
     c.end();
     m.setAvailable(true);
     m.setAccel({v[0], v[1], v[2]});
@@ -625,6 +645,7 @@ const std::vector<Command>& commands() {
         {"seed", true, "seed N", seedLine},
         {"random", true, "random V...", randomLine},
         {"screen", true, "screen W H", screenLine},
+        {"locale", true, "locale TAG", localeLine},
         {"host", true, "host test|desktop|android", hostLine},
         {"host-answer", true, "host-answer METHOD VALUE", hostAnswerLine},
         {"host-missing", true, "host-missing METHOD", hostMissingLine},

@@ -6,6 +6,7 @@
 
 #include "platform/anim/Tween.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Locale.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prefs.h"
@@ -47,6 +48,9 @@ void Run::resetWorld() {
     Platform::enterForeground();
     Platform::setRunning(RunningPlatform::Desktop);
     Platform::setActivity(nullptr);
+    // The system prefers Chinese unless the file says otherwise; --lang still wins.
+    Locale::setSystemTag("zh-CN");
+    Locale::resetChoice();
     e.input = Input{};
     e.motion.setRest();  // a phone held upright and still
     e.setScreenSize(screen);

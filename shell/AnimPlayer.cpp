@@ -27,9 +27,13 @@ void AnimPlayer::onEnable() {
 
 void AnimPlayer::update(float dt) {
     if (!play) return;
+    // The float fields stay the fields of record (the layout and scenarios see them); the counts
+    // behind them are frame-exact, so that a frame change does not drift by a frame.
+    sinceStep_.follow(timeIndex);
+    sinceStep_.add(dt);
+    timeIndex = sinceStep_.seconds();
     if (logPlay && !logComplete) {
-        timeIndex += dt;
-        if (timeIndex > logTime) {
+        if (sinceStep_.elapsed() > pb::FrameTime::seconds(logTime)) {
             timeIndex = 0;
             if (animImg) animImg->setAlpha(1);
             logComplete = true;
@@ -38,9 +42,11 @@ void AnimPlayer::update(float dt) {
     }
 
     const int count = int(animSprites.size());
-    timeIndex += dt;
-    timeAllIndex += dt;
-    if (timeIndex <= playTime / float(std::max(count, 1))) return;
+    sincePlay_.follow(timeAllIndex);
+    sincePlay_.add(dt);
+    timeAllIndex = sincePlay_.seconds();
+    if (sinceStep_.elapsed() <= pb::FrameTime::seconds(playTime / float(std::max(count, 1))))
+        return;
 
     showPosition(spriteIndex);
     if (doScale) {

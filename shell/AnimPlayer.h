@@ -7,6 +7,7 @@
 
 #include "platform/assets/Asset.h"
 #include "platform/core/Component.h"
+#include "platform/core/FrameTime.h"
 #include "platform/ui/Image.h"
 
 class AnimPlayer : public pb::Component {
@@ -34,6 +35,8 @@ class AnimPlayer : public pb::Component {
 
   private:
     void showPosition(int position);
+    pb::Stopwatch sinceStep_;  // timeIndex, frame-exact
+    pb::Stopwatch sincePlay_;  // timeAllIndex, frame-exact
 };
 
 void registerAnimPlayerType();

@@ -52,8 +52,13 @@ void quit() {
 
 void BackKey::update(float dt) {
     if (exitLeft_ > 0) exitLeft_ -= dt;
-    if (!pb::Engine::get().input.keyDown(pb::Key::Back)) return;
     PanelManager* pm = &PanelManager::get();
+    // The question belongs to the main menu: leaving it (a game opened) takes it back.
+    if (exitLeft_ > 0 && pm->nowOpenPanel != PanelType::MainMenuPanel) {
+        exitLeft_ = 0;
+        if (Notice::instance) Notice::instance->Hide(exitMessage);
+    }
+    if (!pb::Engine::get().input.keyDown(pb::Key::Back)) return;
     // While panels are being switched the overlay covers them: the key waits like a finger would.
     if (pm->jumpFade && pm->jumpFade->node()->activeInHierarchy()) return;
     auto it = pm->panelDic.find(pm->nowOpenPanel);

@@ -30,9 +30,16 @@ void Notice::Show(std::string name) {
         return;
     }
     if (text) text->text = it->second;
+    shown_ = name;
     left_ = showTime;
     if (box) box->setActive(true);
     applyFade();
+}
+
+void Notice::Hide(const std::string& name) {
+    if (left_ <= 0 || shown_ != name) return;
+    left_ = 0;
+    if (box) box->setActive(false);
 }
 
 void Notice::update(float dt) {

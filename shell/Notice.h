@@ -23,6 +23,8 @@ class Notice : public pb::Component {
 
     // Shows the message of that name (a name without one shows nothing) for showTime, from now.
     void Show(std::string name);
+    // Takes the notice of that name away at once, if it is the one shown.
+    void Hide(const std::string& name);
     bool showing() const { return left_ > 0; }
 
     // Through the one notice of the stage; nothing when there is none.
@@ -35,6 +37,7 @@ class Notice : public pb::Component {
   private:
     void applyFade();
     float left_ = 0;
+    std::string shown_;
     float boxAlpha_ = 1, textAlpha_ = 1;
 };
 

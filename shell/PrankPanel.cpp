@@ -8,11 +8,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Texts.h"
 #include "shell/AudioManager.h"
 #include "shell/GameManager.h"
 #include "shell/PanelManager.h"
 
 namespace {
+
+const pb::CodeText kSeconds{"{}秒"};
 
 // The mark of a mode toggle: first child, three times down.
 pb::Node* markOf(pb::Toggle* t) {
@@ -55,7 +58,7 @@ void PrankPanel::Init(int index) {
     if (timeList) timeList->setActive(false);
     selectTouchMode();
     waitTime = 5;
-    if (timeText) timeText->text = std::to_string(waitTime) + "秒";
+    if (timeText) timeText->text = kSeconds(std::to_string(waitTime));
     if (playUIs) playUIs->setActive(true);
     setFadeAlpha(0);
     waitBroken = false;
@@ -82,7 +85,7 @@ void PrankPanel::ListSwtich() {
 void PrankPanel::ChangeTimeNum(int num) {
     clickSound();
     waitTime = num;
-    if (timeText) timeText->text = std::to_string(num) + "秒";
+    if (timeText) timeText->text = kSeconds(std::to_string(num));
     if (timeList) timeList->setActive(false);
 }
 

@@ -2,10 +2,16 @@
 #include "games/gun/GunMenuPanel.h"
 
 #include "games/gun/Gun_MenuItem.h"
+#include "platform/ui/Texts.h"
 #include "shell/AudioManager.h"
 #include "shell/Choosers.h"
 #include "shell/GeneralFormat.h"
 #include "shell/PanelManager.h"
+
+namespace {
+const pb::CodeText kType{"类型：{}"};
+const pb::CodeText kMagazine{"弹匣：{}"};
+}  // namespace
 
 void GunMenuPanel::start() {
     returnBtn->addListener([] {
@@ -27,8 +33,8 @@ void GunMenuPanel::itemInit(int levelNum) {
     choosers::selectItem(items, levelNum, [this](Gun_MenuItem& item) {
         gunImg->sprite = item.gunImg;
         gunName->text = item.gunName;
-        gunType->text = "类型：" + item.gunType;
-        gunMagazine->text = "弹匣：" + generalFormat(item.gunMagazine);
+        gunType->text = kType(item.gunType);
+        gunMagazine->text = kMagazine(generalFormat(item.gunMagazine));
     });
     levelIndex = levelNum;
 }

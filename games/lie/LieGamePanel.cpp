@@ -2,20 +2,24 @@
 #include "games/lie/LieGamePanel.h"
 
 #include "platform/core/Random.h"
+#include "platform/ui/Texts.h"
 #include "shell/AudioManager.h"
 #include "shell/PanelManager.h"
 
 namespace {
 
-const char* const kOpened = "手指按住指纹扫描仪\n问一个问题，完成后释放";
-const char* const kHolding = "手指按住不要松开\n问一个问题";
-const char* const kAnalysing = "分析中...";
-const char* const kTooShort = "放松的太快了！再试一次！";
+const pb::CodeText kOpened{"手指按住指纹扫描仪\n问一个问题，完成后释放"};
+const pb::CodeText kHolding{"手指按住不要松开\n问一个问题"};
+const pb::CodeText kAnalysing{"分析中..."};
+const pb::CodeText kTooShort{"放松的太快了！再试一次！"};
+const pb::CodeText kTruth{"检测为真话！\n请继续测试"};
+const pb::CodeText kMaybe{"未检测出是否为真话\n请继续测试"};
+const pb::CodeText kLie{"检测为假话！\n请继续测试"};
 
 const LieGamePanel::Verdict kVerdicts[] = {
-    {"Truth", 17.f / 6.f, "检测为真话！\n请继续测试"},
-    {"Maybe", 193.f / 60.f, "未检测出是否为真话\n请继续测试"},
-    {"Lie", 11.f / 3.f, "检测为假话！\n请继续测试"},
+    {"Truth", 17.f / 6.f, kTruth.zh()},
+    {"Maybe", 193.f / 60.f, kMaybe.zh()},
+    {"Lie", 11.f / 3.f, kLie.zh()},
 };
 
 }  // namespace

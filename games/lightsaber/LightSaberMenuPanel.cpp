@@ -2,10 +2,16 @@
 #include "games/lightsaber/LightSaberMenuPanel.h"
 
 #include "games/lightsaber/LS_MenuItem.h"
+#include "platform/ui/Texts.h"
 #include "shell/AudioManager.h"
 #include "shell/Choosers.h"
 #include "shell/GeneralFormat.h"
 #include "shell/PanelManager.h"
+
+namespace {
+const pb::CodeText kPlace{"场地：{}"};
+const pb::CodeText kWeight{"重量：{}kg"};
+}  // namespace
 
 void LightSaberMenuPanel::start() {
     returnBtn->addListener([] {
@@ -27,8 +33,8 @@ void LightSaberMenuPanel::itemInit(int levelNum) {
     choosers::selectItem(items, levelNum, [this](LS_MenuItem& item) {
         saberImg->sprite = item.saberImg;
         saberName->text = item.saberName;
-        saberPlace->text = "场地：" + item.saberPlace;
-        saberWeight->text = "重量：" + generalFormat(item.saberWeight) + "kg";
+        saberPlace->text = kPlace(item.saberPlace);
+        saberWeight->text = kWeight(generalFormat(item.saberWeight));
     });
     levelIndex = levelNum;
 }

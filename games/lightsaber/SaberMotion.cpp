@@ -15,7 +15,7 @@
 
 namespace {
 
-bool soundOn() { return !GameManager::instance || GameManager::instance->voiceSwtich; }
+bool soundOn() { return GameManager::get().voiceSwtich; }
 
 }  // namespace
 

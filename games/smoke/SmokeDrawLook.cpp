@@ -3,6 +3,10 @@
 
 #include "games/smoke/SmokeGamePanel.h"
 
+const pb::CodeText kSmokeIdleText{"按住吸一口"};
+const pb::CodeText kSmokeDrawText{"吸气中…"};
+const pb::CodeText kSmokeBreathText{"吐烟中…"};
+
 void SmokeDrawLook::update(float) {
     if (!panel) return;
     const bool drawing = panel->isSmoking;

@@ -7,8 +7,11 @@
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texts.h"
 
 class SmokeGamePanel;
+
+extern const pb::CodeText kSmokeIdleText, kSmokeDrawText, kSmokeBreathText;
 
 class SmokeDrawLook : public pb::Component {
   public:
@@ -16,9 +19,9 @@ class SmokeDrawLook : public pb::Component {
     pb::Node* glow = nullptr;  // shown while drawing
     pb::Text* caption = nullptr;
     pb::Node* hint = nullptr;  // "let go to breathe out", shown while drawing
-    std::string idleText = "按住吸一口";
-    std::string drawText = "吸气中…";
-    std::string breathText = "吐烟中…";
+    std::string idleText = kSmokeIdleText;
+    std::string drawText = kSmokeDrawText;
+    std::string breathText = kSmokeBreathText;
     float pressedScale = 0.94f;
 
     void update(float dt) override;

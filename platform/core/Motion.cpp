@@ -2,6 +2,7 @@
 // low-pass, so a phone held tilted or lying flat shakes the same as one held upright.
 #include "platform/core/Motion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 
@@ -12,6 +13,15 @@ namespace {
 // The share of the way to a new value that smoothing with time constant tau moves in dt.
 float follow(float dt, float tau) { return dt <= 0 ? 0.f : 1.f - std::exp(-dt / tau); }
 
+// False for a reading with a NaN or infinite part; otherwise cuts it to the largest reading.
+bool sane(glm::vec3& v) {
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(v[i])) return false;
+        v[i] = std::clamp(v[i], -Motion::kMaxReading, Motion::kMaxReading);
+    }
+    return true;
+}
+
 }  // namespace
 
 void Motion::setAvailable(bool on) {
@@ -21,13 +31,13 @@ void Motion::setAvailable(bool on) {
 }
 
 void Motion::setAccel(glm::vec3 a) {
-    if (!available_) return;
+    if (!available_ || !sane(a)) return;
     accel_ = a;
     pending_.push_back(a);
 }
 
 void Motion::setGyro(glm::vec3 g) {
-    if (available_) gyro_ = g;
+    if (available_ && sane(g)) gyro_ = g;
 }
 
 void Motion::setRest() {

@@ -29,6 +29,8 @@ class Motion {
     static constexpr double kShakeWindow = 0.8;
     static constexpr double kSwingGap = 0.35;
     static constexpr double kShakeGap = 1.0;
+    // A reading beyond this (m/s², rad/s) is taken as this: a glitch must not swamp the smoothing.
+    static constexpr float kMaxReading = 1000.f;
     // Time constants of the smoothing, seconds.
     static constexpr float kSpeedSmoothing = 0.05f;
     static constexpr float kGravitySmoothing = 0.5f;
@@ -37,7 +39,8 @@ class Motion {
     // The device has sensors (or not); without, readings are dropped and every signal is quiet.
     void setAvailable(bool on);
     // Latest readings. Several may arrive between frames; every accelerometer reading is looked
-    // at for jolts, so a knock between two frames is not lost.
+    // at for jolts, so a knock between two frames is not lost. A reading that is not a number
+    // (a page that had none to give) is dropped; a huge one is cut to kMaxReading.
     void setAccel(glm::vec3 a);
     void setGyro(glm::vec3 g);
     // Upright and still.

@@ -14,6 +14,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/JsonText.h"
 #include "platform/layout/Layout.h"
+#include "platform/layout/TextForms.h"
 
 namespace pb::loader {
 
@@ -38,7 +39,9 @@ std::unique_ptr<Node> Loader::stage(const std::string& text, const std::string& 
             fail(d, "", "a stage is an object with a \"root\" node, got " + describe(*j));
         } else {
             for (auto& [k, v] : j->items())
-                if (k != "root") fail(d, at("", k), fmt::format("unknown key \"{}\"", k));
+                if (k != "root" && k != "texts")
+                    fail(d, at("", k), fmt::format("unknown key \"{}\"", k));
+            if (auto t = j->find("texts"); t != j->end()) textTable(*t, d);
             auto it = j->find("root");
             if (it == j->end())
                 fail(d, "", "a stage needs a \"root\" node");
@@ -53,6 +56,7 @@ std::unique_ptr<Node> Loader::stage(const std::string& text, const std::string& 
         }
     }
     if (!errors_.empty()) throw LayoutErrors(std::move(errors_));
+    texts_.install();
     return std::move(root_);
 }
 
@@ -61,6 +65,24 @@ void Loader::fail(const Doc* d, const std::string& ptr, const std::string& what)
     std::string line = place + ": " + what;
     if (seen_.insert(line).second) errors_.push_back(std::move(line));
     failedAt_.insert(std::move(place));
+}
+
+// The stage's text table: a file inside the layout folder.
+void Loader::textTable(const Json& name, const Doc* d) {
+    const std::string ptr = "/texts";
+    if (!name.is_string() || name.get<std::string>().empty()) {
+        fail(d, ptr, "expected the text table's file name, got " + describe(name));
+        return;
+    }
+    const std::string file = name.get<std::string>();
+    std::optional<std::string> text = readFile(fs::path(dir_) / file);
+    if (!text) {
+        fail(d, ptr, fmt::format("no text table \"{}\"", file));
+        return;
+    }
+    const Doc* td = keep(Doc{file});
+    if (auto j = parse(*text, file))
+        texts_.table(*j, file, [&](const std::string& p, const std::string& w) { fail(td, p, w); });
 }
 
 const Doc* Loader::keep(Doc d) {

@@ -20,6 +20,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Value.h"
 #include "platform/layout/JsonPointer.h"
+#include "platform/layout/TextForms.h"
 
 namespace pb {
 class Component;
@@ -90,6 +91,8 @@ class Loader {
   private:
     // ---- documents and messages (Loader.cpp)
 
+    // The stage's text table: a file inside the layout folder.
+    void textTable(const Json& name, const Doc* d);
     const Doc* keep(Doc d);
     static std::string locate(const Doc* d, std::string ptr);
     std::optional<Json> parse(const std::string& text, const std::string& file);
@@ -168,6 +171,7 @@ class Loader {
 
     std::string dir_;
     std::unique_ptr<Node> root_;
+    TextForms texts_;
     static constexpr int kMaxDepth = 100;
     int depth_ = 0;
     std::vector<std::string> errors_;

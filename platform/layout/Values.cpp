@@ -224,7 +224,13 @@ std::optional<Value> Loader::scalar(const TypeInfo& t, const Json& j, const Doc*
             return wrong("a number");
         case K::String:
             if (j.is_string()) return Value(j.get<std::string>());
-            return wrong("a string");
+            if (j.is_object()) {
+                auto zh =
+                    texts_.pair(j, ptr, locate(d, ptr),
+                                [&](const std::string& p, const std::string& w) { fail(d, p, w); });
+                return zh ? std::optional<Value>(Value(*zh)) : std::nullopt;
+            }
+            return wrong("a string or a translated text {\"zh\": ..., \"en\": ...}");
         case K::Enum: {
             Value v;
             if (j.is_string())

@@ -143,8 +143,8 @@ struct DrawState {
     // A text taller than this many rows keeps only the part on screen and about a screen around
     // it as a texture, rendered anew when it moves out of that.
     int maxTextRows() const { return std::max(2 * int(height), 256); }
-    // `rowFrom`: the first row wanted, for a text too tall to keep whole.
-    void renderText(TextSlot& s, const Text& t, int px, int rowFrom = 0);
+    // `shown`: its words; `rowFrom`: the first row wanted, for a text too tall to keep whole.
+    void renderText(TextSlot& s, const Text& t, std::string shown, int px, int rowFrom = 0);
 
     // ---- geometry and batching (Geometry.cpp)
 

@@ -353,7 +353,7 @@ void DrawState::drawText(const Text& t, const Node& n, const Affine& a) {
         // are not the ones kept.
         auto [from, to] = rowsOnScreen(f, s->h);
         if (from < s->rowBegin || to > s->rowEnd) {
-            renderText(*s, t, s->px, from - (maxTextRows() - (to - from)) / 2);
+            renderText(*s, t, s->text, s->px, from - (maxTextRows() - (to - from)) / 2);
             if (!s->tex) return;
         }
     }

@@ -7,30 +7,32 @@
 #include "platform/assets/Fonts.h"
 #include "platform/render/DrawState.h"
 #include "platform/render/TextLines.h"
+#include "platform/ui/Texts.h"
 
 namespace pb::draw {
 
 TextSlot* DrawState::textFor(const Text& t, int px) {
     TextSlot& s = texts[&t];
     s.lastUse = frame;
-    bool sameText = s.tex && s.text == t.text && s.bold == t.bold && s.align == t.align;
+    std::string shown = shownText(t);
+    bool sameText = s.tex && s.text == shown && s.bold == t.bold && s.align == t.align;
     if (sameText && s.px == px) return &s;
     if (sameText && s.wantedPx != px) {
         // A size seen for the first time: probably a scale tween; scale the old texture.
         s.wantedPx = px;
         return &s;
     }
-    renderText(s, t, px);
+    renderText(s, t, std::move(shown), px);
     return s.tex ? &s : nullptr;
 }
 
-void DrawState::renderText(TextSlot& s, const Text& t, int px, int rowFrom) {
+void DrawState::renderText(TextSlot& s, const Text& t, std::string shown, int px, int rowFrom) {
     if (s.tex) {
         SDL_DestroyTexture(s.tex);
         bytes -= s.bytes;
     }
     s.tex = nullptr;
-    s.text = t.text;
+    s.text = std::move(shown);
     s.px = s.wantedPx = px;
     s.bold = t.bold;
     s.align = t.align;
@@ -40,8 +42,8 @@ void DrawState::renderText(TextSlot& s, const Text& t, int px, int rowFrom) {
     // White glyphs: colour and alpha are vertex colours, so a colour tween costs nothing.
     SDL_Color white{255, 255, 255, 255};
     SDL_Surface* surf;
-    if (t.text.find('\n') == std::string::npos) {
-        surf = TTF_RenderUTF8_Blended(font, t.text.c_str(), white);
+    if (s.text.find('\n') == std::string::npos) {
+        surf = TTF_RenderUTF8_Blended(font, s.text.c_str(), white);
         if (!surf) return;
         s.w = surf->w;
         s.h = surf->h;

@@ -218,4 +218,22 @@ TEST_F(AnimPlayerTest, ShowingAgainAfterASingleRunRestarts) {
     EXPECT_TRUE(player->animComplete);
 }
 
+// At 1/60 s, whose float sums run high, an interval of 0.05 s is still exactly three frames, and a
+// step needs strictly more: every step comes on the fourth frame, not the third.
+TEST_F(AnimPlayerTest, StepsAtAFrameTimeThatIsNotABinaryFractionAreFrameExact) {
+    build(5, [](AnimPlayer& p) {
+        p.playTime = 0.25f;
+        p.isLoop = true;
+    });
+    std::vector<int> changes;
+    int last = shown();
+    for (int f = 1; f <= 4 * 40; ++f) {
+        Engine::get().frame(1 / 60.f);
+        if (shown() != last) changes.push_back(f);
+        last = shown();
+    }
+    ASSERT_EQ(changes.size(), 40u);
+    for (std::size_t i = 0; i < changes.size(); ++i) EXPECT_EQ(changes[i], int(4 * (i + 1)));
+}
+
 }  // namespace

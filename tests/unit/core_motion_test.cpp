@@ -2,7 +2,9 @@
 // the smoothed angular speed, and a device without sensors.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "platform/core/Motion.h"
@@ -118,6 +120,28 @@ TEST(Motion, AngularSpeedFollowsTheGyroscopeSmoothly) {
     m.setGyro({1.2f, -1.6f, 0});  // the speed is the length, whatever the axis
     for (int i = 30; i < 60; ++i) m.step(i * double(kDt), kDt);
     EXPECT_NEAR(m.angularSpeed(), 2.f, 1e-3f);
+}
+
+// A page without a reading passes NaN; a glitching sensor, anything. Neither may leave the
+// signals stuck: NaN is dropped, a huge reading cut, and the speed settles back to the truth.
+TEST(Motion, BadReadingsLeaveNoTrace) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Motion m;
+    m.setRest();
+    m.setGyro({0, 0, 2});
+    m.setGyro({nan, 0, 0});
+    m.setAccel({nan, 9.81f, 0});
+    m.setAccel({0, inf, 0});
+    for (int i = 0; i < 30; ++i) m.step(i * double(kDt), kDt);
+    EXPECT_NEAR(m.angularSpeed(), 2.f, 1e-3f);
+    EXPECT_EQ(m.accel(), kRest);
+    m.setGyro({1e30f, 1e30f, 1e30f});
+    m.step(1, kDt);
+    EXPECT_TRUE(std::isfinite(m.angularSpeed()));
+    m.setGyro({0, 0, 0});
+    for (int i = 0; i < 120; ++i) m.step(1 + (i + 1) * double(kDt), kDt);
+    EXPECT_NEAR(m.angularSpeed(), 0.f, 1e-3f);
 }
 
 TEST(Motion, WithoutSensorsEverySignalIsQuiet) {

@@ -1,5 +1,6 @@
 // Broken layouts: every problem comes back as "file: /json/pointer: what is wrong", all at once,
 // in the file where the bad value is written.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "app/Registration.h"
 #include "platform/layout/Layout.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Texts.h"
 #include "platform/ui/Toggle.h"
 #include "tests/unit/layout_fixture.h"
 
@@ -237,6 +239,29 @@ TEST_F(LayoutErrorsTest, EachProblemIsReportedWhereItIsWritten) {
          R"({"root": {"name": "R", "children": [{"prefab": "panels/Card.json", "id": "a"},
               {"name": "X", "components": [{"type": "LayoutTestThing", "peer": "#card"}]}]}})",
          "stages/broken.json: /root/children/1/components/0/peer: unknown id \"#card\""},
+        {"translated text without its English form", thingWith(R"("label": {"zh": "开始"})"),
+         kField + "/label: the translated text \"开始\" has no English form (a string under "
+                  "\"en\")"},
+        {"translated text with an empty English form",
+         thingWith(R"("label": {"zh": "开始", "en": ""})"),
+         kField + "/label: the translated text \"开始\" has no English form (a string under "
+                  "\"en\")"},
+        {"translated text without its Chinese form", thingWith(R"("label": {"en": "Start"})"),
+         kField + "/label: a translated text needs its Chinese form as a string under \"zh\""},
+        {"translated text in a third language",
+         thingWith(R"("label": {"zh": "开始", "en": "Start", "fr": "Début"})"),
+         kField + "/label/fr: unknown key \"fr\" (a translated text has zh and en)"},
+        {"one Chinese text with two English forms",
+         R"({"root": {"name": "R", "components": [
+              {"type": "LayoutTestThing", "label": {"zh": "开始", "en": "Start"}},
+              {"type": "LayoutTestThing", "label": {"zh": "开始", "en": "Go"}}]}})",
+         "stages/broken.json: /root/components/1/label/en: \"开始\" already has the English "
+         "form \"Start\" (at stages/broken.json: /root/components/0/label/en); a text has one "
+         "English form"},
+        {"text table that is not there", R"({"texts": "texts/none.json", "root": {"name": "R"}})",
+         "stages/broken.json: /texts: no text table \"texts/none.json\""},
+        {"text table named by no file name", R"({"texts": 3, "root": {"name": "R"}})",
+         "stages/broken.json: /texts: expected the text table's file name, got 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -378,3 +403,22 @@ TEST_F(LayoutWidgetValues, ABadColourIsOneClearError) {
     EXPECT_FALSE(Color::parse("FF8000", c));
 }
 }  // namespace
+
+// The text table's own problems are reported in its file; each text the code shows and the table
+// leaves out is one line, at the key it would have.
+TEST_F(LayoutErrorsTest, TextTableProblemsAreReportedInTheTable) {
+    const pb::CodeText shownByCode{"测试：{}"};
+    const auto lines = problems(R"({"texts": "texts/broken.json", "root": {"name": "R"}})");
+    EXPECT_THAT(lines, ::testing::IsSupersetOf(std::vector<std::string>{
+                           "texts/broken.json: /按{}秒: a template has one \"{}\", in the "
+                           "Chinese and in the English form",
+                           "texts/broken.json: /两{}{}: a template has one \"{}\", in the "
+                           "Chinese and in the English form",
+                           "texts/broken.json: /空: the English form of \"空\" is not a text",
+                           "texts/broken.json: /测试：{}: no English form for \"测试：{}\", a "
+                           "text the code shows"}));
+    // The entries that are right do not show up.
+    for (const auto& l : lines) EXPECT_EQ(l.find("/好"), std::string::npos) << l;
+    EXPECT_THAT(problems(R"({"texts": "texts/syntax.json", "root": {"name": "R"}})"),
+                ::testing::Contains(::testing::StartsWith("texts/syntax.json: line ")));
+}

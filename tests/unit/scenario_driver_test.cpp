@@ -534,6 +534,10 @@ TEST_F(ScenarioDriver, FailuresSayWhatWasExpectedAndSeen) {
         {"host-callback ScnProbe#0 Fire", "ScnProbe#0 to take Fire",
          "ScnProbe.Fire on node \"Probe\" is not a host callback"},
         {"key Q", "Delete, G, K, S, A or Back", "\"Q\""},
+        {"motion 0 9.81 0", "AX AY AZ GX GY GZ, rest or none", "the end of the line"},
+        {"motion still", "AX AY AZ GX GY GZ, rest or none", "still"},
+        {"motion rest 1", "the end of the line", "extra \"1\""},
+        {"shake 2", "the end of the line", "extra \"2\""},
         {"host android", "host before the run starts", "the run has started"},
         {"start probe.json", "start before the run starts", "the run has started"},
         // Malformed lines.

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <glm/vec4.hpp>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -87,6 +88,8 @@ class Monkey {
             screenChange();
         else if (pick < 92)
             hold();
+        else if (pick < 95)
+            motion();
         else
             idle();
         ++stats_.events;
@@ -184,6 +187,47 @@ class Monkey {
         ++stats_.byKind["key"];
         static const std::vector<Key> keys = {Key::Delete, Key::G, Key::K, Key::S, Key::A};
         Engine::get().input.keysDown.insert(oneOf(keys));
+        frame();
+    }
+
+    // The phone moved: shaken, knocked, swung, a device without sensors, or readings that make
+    // no sense, each for a few frames.
+    void motion() {
+        ++stats_.byKind["motion"];
+        Motion& m = Engine::get().motion;
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        switch (below(6)) {
+            case 0:
+                m.setAvailable(false);
+                break;
+            case 1:
+                m.setRest();
+                break;
+            case 2:
+                for (int i = 0; i < 30; ++i) {
+                    m.setAccel({(i / 3) % 2 ? -30.f : 30.f, 9.81f, 0});
+                    frame();
+                }
+                m.setRest();
+                break;
+            case 3:
+                m.setAvailable(true);
+                m.setAccel({uniform(-40, 40), uniform(-40, 40), uniform(-40, 40)});
+                frames(1 + below(3));
+                m.setAccel({0, 9.81f, 0});
+                break;
+            case 4:
+                m.setAvailable(true);
+                m.setGyro({uniform(-8, 8), uniform(-8, 8), uniform(-8, 8)});
+                frames(1 + below(40));
+                m.setGyro({0, 0, 0});
+                break;
+            default:
+                m.setAvailable(true);
+                m.setAccel({nan, 1e30f, -1e30f});
+                m.setGyro({1e30f, nan, 0});
+                break;
+        }
         frame();
     }
 
