@@ -12,6 +12,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameTime.h"
+#include "platform/core/Locale.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prefs.h"
@@ -179,6 +180,10 @@ int runShot(const ShotOptions& o) {
     // The shot is a small scenario, so its calls read exactly like a scenario's.
     std::string script = fmt::format("screen {} {}\nstart {}\nframe {}\n", o.width, o.height,
                                      scn::quote(o.stage), o.frames);
+    // The picture speaks the system's language, as the window would (a scenario file starts in
+    // Chinese); --lang still wins.
+    script =
+        fmt::format("locale {}\n", Locale::code(Locale::fromTag(Locale::systemTag()))) + script;
     for (const auto& c : o.calls) script += fmt::format("call {}\nframe {}\n", c, o.frames);
     script += fmt::format("screenshot {}\n", scn::quote(fs::absolute(o.out).string()));
     // Its log reaches standard error as in every mode: warnings and errors, everything with -v.

@@ -13,14 +13,13 @@ constexpr float kReadEvery = 30;
 }  // namespace
 
 void BatteryLevel::onEnable() {
-    sinceRead_ = 0;
+    nextRead_.start(kReadEvery);
     show(pb::Platform::batteryPercent().value_or(fallback));
 }
 
 void BatteryLevel::update(float dt) {
-    sinceRead_ += dt;
-    if (sinceRead_ < kReadEvery) return;
-    sinceRead_ = 0;
+    if (!nextRead_.tick(dt)) return;
+    nextRead_.start(kReadEvery);
     show(pb::Platform::batteryPercent().value_or(fallback));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/FrameTime.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -18,6 +19,6 @@ class BatteryLevel : public pb::Component {
 
   private:
     void show(int percent);
-    float sinceRead_ = 0;
+    pb::Countdown nextRead_;
 };
 void registerBatteryLevelType();

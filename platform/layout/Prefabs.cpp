@@ -35,7 +35,9 @@ std::string fileStamp(const fs::path& p) {
     if (ec) return {};
     const auto time = fs::last_write_time(p, ec);
     if (ec) return {};
-    return std::to_string(size) + ":" + std::to_string(time.time_since_epoch().count());
+    // The tick count may be wider than long long (libc++'s file clock on the web): cut it down.
+    return std::to_string(size) + ":" +
+           std::to_string(static_cast<long long>(time.time_since_epoch().count()));
 }
 
 }  // namespace

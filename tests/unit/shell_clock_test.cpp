@@ -21,4 +21,7 @@ TEST(ClockText, WritesTheTimeAndDateAsThePhoneDoes) {
     t.tm_mon = 0;
     t.tm_mday = 1;
     EXPECT_EQ(ClockText::render("date", t), "1月1日 星期日");
+    // In English the date reads as an English phone writes it; the times are the same.
+    EXPECT_EQ(ClockText::render("date", t, pb::Language::English), "Sun, Jan 1");
+    EXPECT_EQ(ClockText::render("status", t, pb::Language::English), "7:05");
 }

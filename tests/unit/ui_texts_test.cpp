@@ -1,10 +1,16 @@
 // Texts in two languages: which form is shown, templates around parts that have their own form,
 // and which language the system speaks.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "app/Registration.h"
+#include "platform/assets/Asset.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Locale.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Prefs.h"
+#include "platform/render/TextFit.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Texts.h"
 #include "tests/unit/layout_fixture.h"
@@ -128,6 +134,36 @@ TEST_F(TextFormsTest, InstalledOnlyByAStageThatLoads) {
     t.text = "好";
     EXPECT_EQ(Texts::get().show(t.text, Language::English), "Good");
     Texts::get() = saved;
+}
+
+// Every text the stages write, in English, fits its box: the pop-ups, sheets and prompts that the
+// tour never opens included (texts the code sets are seen in the scenarios' pictures).
+TEST(EnglishLayout, EveryWrittenTextFitsItsBox) {
+    registerAllTypes();
+    const std::string layout = Resources::layoutDir(), generated = Resources::generatedDir();
+    Resources::setRoots(PRANKBOX_LAYOUT_DIR, PRANKBOX_GENERATED_DIR);
+    Engine::get().reset();
+    std::vector<std::string> tooLarge;
+    for (const char* name : {"health", "main"}) {
+        std::unique_ptr<Node> stage = Layout::loadStage(name);
+        Canvas::fitAll(*stage, {1080, 1920});
+        std::vector<Node*> todo{stage.get()};
+        while (!todo.empty()) {
+            Node* n = todo.back();
+            todo.pop_back();
+            for (int i = 0; i < n->childCount(); ++i) todo.push_back(n->child(i));
+            auto* t = n->getComponent<Text>();
+            if (!t || t->text.empty()) continue;
+            const std::string en = Texts::get().show(t->text, Language::English);
+            const glm::vec2 size = textExtent(*t, en), box = n->rectSize();
+            if (size.x > box.x + 0.5f || size.y > box.y + 0.5f)
+                tooLarge.push_back(fmt::format("{}: {} ({}x{} in {}x{})", n->path(), en, size.x,
+                                               size.y, box.x, box.y));
+        }
+    }
+    EXPECT_EQ(tooLarge, std::vector<std::string>{});
+    Engine::get().reset();
+    Resources::setRoots(layout, generated);
 }
 
 }  // namespace

@@ -336,6 +336,8 @@ check(pulses.length - pulsesBefore >= 2,
 check(await page.evaluate(() => window.Module.screenOn === true),
       `390x844: the page is asked to keep the screen on while the clipper runs (wake lock ${await page.evaluate(() => window.Module.wakeLockHeld ? 'held' : 'not granted headless')})`);
 await shot(page, 'clipper-390x844');
+const fullscreen = await page.evaluate(() => ({asked: !!window.Module.fullscreenAsked, on: !!document.fullscreenElement}));
+check(fullscreen.asked, `390x844: the first tap asks for the full screen (${fullscreen.on ? 'granted' : 'refused here'})`);
 
 // Motion readings reach the program.
 if (await page.evaluate(() => !!window.Module._prankbox_web_motion)) {
