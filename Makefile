@@ -12,7 +12,7 @@ HEADLESS    = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 
 .PHONY: all deps build build-run build-asan build-clang build-fuzz run install test test-fast bench shots clean \
         format format-check hooks monkey fuzz killdrill web web-deps test-web serve-web \
-        bench-build bench-frames bench-startup
+        bench-build bench-frames bench-startup bench-memory
 
 # `make monkey 100000` (or N=100000), `make fuzz 60` (or FUZZ_SECONDS=60), `make killdrill 500`
 # (or KILLS=500): a bare number after the target is its size.
@@ -140,6 +140,16 @@ bench-frames: bench-build
 	        || { echo "bench-frames: the tour failed at $$size"; exit 1; }; \
 	    python3 bench/frame-summary.py $(BENCH_BUILD)/frame-times-$$size.txt $$size; echo; \
 	done
+
+# Peak memory (the largest resident set) of the tour at 1080 x 2400, and of every panel opened
+# twice at 1080 x 1920 with every frame drawn as the window draws.
+bench-memory: bench-build
+	@sh tools/install-deps bench
+	@$(HEADLESS) /usr/bin/time -f 'tour at 1080x2400: peak %M KB' $(BENCH_BUILD)/app/prankbox tour \
+	    --size 1080x2400 --out $(BENCH_BUILD)/memory-tour >/dev/null
+	@$(HEADLESS) /usr/bin/time -f 'every panel twice at 1080x1920: peak %M KB' \
+	    $(BENCH_BUILD)/app/prankbox scenario --size 1080x1920 \
+	    --frame-times $(BENCH_BUILD)/frame-times-panels.txt bench/panels-twice.scn >/dev/null
 
 # Start to the first frame presented and out again, against SDL2 alone doing the same.
 bench-startup: bench-build

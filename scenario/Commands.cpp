@@ -624,7 +624,12 @@ void screenshotLine(Run& run, const Line&, Cursor& c) {
     std::error_code ec;
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
     Renderer& r = run.owner().renderer(int(run.screen.x), int(run.screen.y));
+    // A screenshot is complete, whatever the frames before it drew: it waits for its pictures.
+    const bool waited = r.waitsForPictures();
+    r.setWaitForPictures(true);
+    r.invalidate();
     r.draw(Engine::get().stage());
+    r.setWaitForPictures(waited);
     if (!r.savePng(p.string())) throw LineError{"a PNG written", "could not write " + p.string()};
 }
 

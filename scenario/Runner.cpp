@@ -140,6 +140,7 @@ void Run::frame(const Line& line) {
         if (owner_.timingFrames()) {
             Renderer& r = owner_.renderer(int(screen.x), int(screen.y));
             r.setSkipUnchanged(true);
+            r.setWaitForPictures(false);  // as the window: pictures come from the workers
             r.draw(e.stage());
             owner_.recordFrame(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)

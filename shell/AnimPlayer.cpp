@@ -5,10 +5,13 @@
 
 #include "platform/core/Node.h"
 #include "platform/core/Reflect.h"
+#include "platform/render/Renderer.h"
 
 void AnimPlayer::awake() { animImg = getComponent<pb::Image>(); }
 
 void AnimPlayer::onEnable() {
+    // Every frame is rasterised ahead; those after the first are then ready as they come up.
+    pb::Renderer::prepareFrames(*node(), animSprites);
     if (PlayOnStart) play = true;
     showPosition(0);
     timeIndex = 0;

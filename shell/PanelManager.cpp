@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/render/Renderer.h"
 #include "shell/AudioManager.h"
 
 PanelManager* PanelManager::instance = nullptr;
@@ -73,6 +74,11 @@ void PanelManager::hideAllPanels() {
         if (panel) panel->node()->setActive(false);
 }
 
+void PanelManager::preparePanel(PanelType type) {
+    auto it = panelDic.find(type);
+    if (it != panelDic.end() && it->second) pb::Renderer::prepare(*it->second->node());
+}
+
 void PanelManager::initPanel(PanelType type, const int* index) {
     auto it = panelDic.find(type);
     if (it == panelDic.end() || !it->second) return;
@@ -92,6 +98,8 @@ pb::Routine PanelManager::fadeLerp(float durationTime, PanelType type, int index
 
 pb::Routine PanelManager::fade(float durationTime, PanelType type, bool withIndex, int index) {
     const float half = durationTime * 0.5f;
+    // The pictures of the panel being opened are rasterised while the overlay covers the screen.
+    preparePanel(type);
     if (jumpFade) {
         jumpFade->node()->setActive(true);
         jumpFade->color.a = 0;

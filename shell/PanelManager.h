@@ -76,5 +76,6 @@ class PanelManager : public pb::Component {
     void open(PanelType type, const int* index);
     void hideAllPanels();
     void initPanel(PanelType type, const int* index);
+    void preparePanel(PanelType type);
     pb::Routine fade(float durationTime, PanelType type, bool withIndex, int index);
 };

@@ -1,15 +1,12 @@
-// Gets the explosion's frames rasterised before they are needed. Pictures are rasterised the
-// first time they are drawn at a size, and the explosion's frames are screen-sized: drawn cold,
-// the first explosion of a run would stutter. While the bomb counts down (the screen holds still
-// and takes no input) this draws one frame after another, all but invisibly, at the explosion's
-// own size, so the explosion finds them ready.
+// Gets the explosion's frames rasterised before they are needed. They are screen-sized and the
+// explosion shows them one after another from its first frame, so as the countdown starts (the
+// screen holds still and takes no input) this asks the renderer to rasterise them all, on its
+// workers, at the size of this node, which has the explosion's rectangle.
 #pragma once
 
-#include <cstddef>
 #include <glm/vec2.hpp>
 
 #include "platform/core/Component.h"
-#include "platform/ui/Image.h"
 #include "shell/AnimPlayer.h"
 
 class BoomGamePanel;
@@ -17,15 +14,11 @@ class BoomGamePanel;
 class FrameWarmer : public pb::Component {
   public:
     BoomGamePanel* gamePanel = nullptr;
-    AnimPlayer* anim = nullptr;  // whose frames to warm; this node has the same rectangle
-    float interval = 0.35f;      // seconds of countdown between two frames
+    AnimPlayer* anim = nullptr;  // whose frames to prepare; this node has the same rectangle
 
-    void awake() override;
     void update(float dt) override;
 
   private:
-    pb::Image* image_ = nullptr;
-    std::size_t next_ = 0;    // the next frame to draw
-    float wait_ = 0;          // since the last one
-    glm::vec2 warmedFor_{0};  // the screen the frames were drawn for
+    bool counting_ = false;   // the countdown was running in the last frame
+    glm::vec2 warmedFor_{0};  // the screen the frames were asked for
 };

@@ -29,7 +29,7 @@ PB_REGISTER_GAME(bomb) {
 
     PB_COMPONENT(CountdownBlink).PB_REQUIRED(gamePanel, lamp).PB_FIELDS(onPart, restAlpha);
 
-    PB_COMPONENT(FrameWarmer).PB_REQUIRED(gamePanel, anim).PB_FIELDS(interval);
+    PB_COMPONENT(FrameWarmer).PB_REQUIRED(gamePanel, anim);
 
     PB_COMPONENT(BlastEffect)
         .PB_FIELDS(flash, flashTime, shakeTime, shakeAmplitude, tapHint, picture, pictureShakeTime,

@@ -148,6 +148,24 @@ bool ClipAnimation::play(const std::string& name) {
     return true;
 }
 
+std::vector<std::pair<Node*, std::vector<Picture*>>> ClipAnimation::spriteFrames() {
+    std::vector<std::pair<Node*, std::vector<Picture*>>> out;
+    for (const AnimClip& c : clips) {
+        for (const AnimTrack& tr : c.tracks) {
+            if (tr.property != "sprite") continue;
+            Node* n = tr.node ? tr.node : node();
+            if (!n) continue;
+            auto it = std::find_if(out.begin(), out.end(), [n](auto& e) { return e.first == n; });
+            if (it == out.end()) it = out.insert(out.end(), {n, {}});
+            for (const AnimKey& k : tr.keys)
+                if (Picture* p = picture(k.value);
+                    p && std::find(it->second.begin(), it->second.end(), p) == it->second.end())
+                    it->second.push_back(p);
+        }
+    }
+    return out;
+}
+
 void ClipAnimation::stop() { playing_.clear(); }
 
 void ClipAnimation::rewind() {

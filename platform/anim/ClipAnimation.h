@@ -53,6 +53,9 @@ class ClipAnimation : public Component {
     const AnimClip* clip(const std::string& name) const;
     float time() const { return time_; }
     void sample(const AnimClip& c, float t);  // applies the clip at time t
+    // The pictures that sprite tracks put on nodes, per node: what the renderer rasterises ahead
+    // of a panel showing.
+    std::vector<std::pair<Node*, std::vector<Picture*>>> spriteFrames();
 
     // Each play() gets a new number; finished(n) tells whether that play ran to its end (a state
     // machine waits on its own play this way, whatever else plays the clips later).

@@ -25,6 +25,12 @@ class Picture : public Asset {
     std::string typeName() const override { return "Picture"; }
     std::string file;             // full path of the SVG file
     float width = 0, height = 0;  // natural size in SVG units
+    // False when the document gives neither a size nor a viewBox: width and height are then only
+    // its proportions (its drawing's bounds, measured small), and it is rasterised fitted whole.
+    bool declaredSize = true;
+    // Raster pixels per screen pixel, from the root's data-raster-scale (1/16 to 1): a soft,
+    // large picture is rasterised smaller and scaled up when drawn, for a fraction of the memory.
+    float rasterScale = 1;
 };
 
 class AudioClip : public Asset {

@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The square a picture without a size of its own is measured in.
+constexpr int kProbeSize = 256;
+
 struct Store {
     std::string layout = PRANKBOX_LAYOUT_DIR;
     std::string generated = PRANKBOX_GENERATED_DIR;
@@ -132,10 +135,14 @@ Picture* Resources::loadPicture(const std::string& rawPath) {
     if (!readHead(file, kHead, text, whole)) return nullptr;
     const bool sized = svgNaturalSize(text, pic->width, pic->height);
     if (!sized && !whole && !readAll(file, text)) return nullptr;
+    pic->rasterScale = svgRasterScale(text);  // the root element is in what was read
     if (!sized && !svgNaturalSize(text, pic->width, pic->height)) {
-        // No size in the markup: the rasteriser falls back to the drawing's bounds.
+        // No size in the markup: the rasteriser falls back to the drawing's bounds, which only a
+        // rasterising tells. Fitted into a small square it gives their proportions, whatever
+        // their size, without a raster of the whole drawing at one pixel per unit.
+        pic->declaredSize = false;
         SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
-        SDL_Surface* surf = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+        SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, kProbeSize, kProbeSize) : nullptr;
         if (rw) SDL_RWclose(rw);
         if (surf) {
             pic->width = float(surf->w);

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 
 namespace pb {
@@ -134,6 +135,19 @@ bool svgNaturalSize(std::string_view t, float& width, float& height) {
     width = w;
     height = h;
     return true;
+}
+
+float svgRasterScale(std::string_view t) {
+    SvgRoot root;
+    if (!parseSvgRoot(t, root)) return 1;
+    const SvgRoot::Attr* a = root.find("data-raster-scale");
+    if (!a) return 1;
+    std::string_view v = a->value;
+    while (!v.empty() && isSpace(v.front())) v.remove_prefix(1);
+    float k = 0;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), k);
+    if (ec != std::errc() || !(k > 0)) return 1;
+    return std::clamp(k, 1.f / 16.f, 1.f);
 }
 
 std::string svgStretched(std::string_view t, int width, int height, float naturalW,

@@ -29,6 +29,9 @@ bool parseSvgRoot(std::string_view text, SvgRoot& out);
 // root is not <svg> or gives neither.
 bool svgNaturalSize(std::string_view text, float& width, float& height);
 
+// The root's data-raster-scale, clamped to 1/16 .. 1; 1 when absent or not a number.
+float svgRasterScale(std::string_view text);
+
 // The document with its root sized width x height pixels and told to stretch (no aspect kept),
 // so that the rasteriser fills exactly that size. `naturalW/H` give the viewBox when the document
 // has none. "" when the text is not an SVG document.

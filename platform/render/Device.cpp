@@ -49,6 +49,7 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
 #else
     const Uint32 flags = SDL_WINDOW_RESIZABLE;
 #endif
+    waitForPictures_ = false;  // pictures arrive from the workers as they are ready
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, flags);
     if (!window_) {
@@ -78,6 +79,7 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
 
 bool Renderer::openHeadless(int width, int height) {
     close();
+    waitForPictures_ = true;  // every frame complete, the same on every run
     if (width <= 0 || height <= 0) return false;
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) return false;
@@ -94,6 +96,7 @@ bool Renderer::openHeadless(int width, int height) {
 }
 
 void Renderer::close() {
+    forgetActive(this);
     state_.reset();  // textures go before their renderer
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;

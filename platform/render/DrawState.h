@@ -1,23 +1,28 @@
 // What a renderer keeps between frames, shared by its files: the picture and text caches
-// (RasterCache.cpp, TextCache.cpp), the quads and their batch (Geometry.cpp), the stage walk with
-// its look-only pass (StageWalk.cpp). The window, the headless surface and PNGs are Device.cpp's.
+// (RasterCache.h and .cpp, TextCache.cpp), the quads and their batch (Geometry.cpp), the stage walk
+// with its look-only pass (StageWalk.cpp). The window, the headless surface and PNGs are
+// Device.cpp's.
 #pragma once
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Value.h"
+#include "platform/render/RasterCache.h"
 #include "platform/ui/Text.h"
 
 namespace pb {
 
+class ClipAnimation;
 class Image;
 class Node;
 class ParticleEmitter;
@@ -26,9 +31,12 @@ class SpriteRenderer;
 
 namespace draw {
 
-constexpr double kMaxRasterPixels = 4.0 * 1024 * 1024;
-constexpr std::size_t kCacheBudgetBytes = 160u * 1024 * 1024;
-constexpr long kForgetAfterFrames = 600;  // per-item bookkeeping of things no longer drawn
+constexpr long kForgetAfterFrames = 600;  // texts no longer drawn
+
+// Pixel counts from float measures: NaN is 0 and anything past the bound is the bound, so that a
+// node scaled by 1e30 gives a large size (clamped again where it is used), never an undefined
+// conversion.
+int roundPixels(double v);
 
 // Screen mapping of one node: local (x, y, 0) -> SDL pixels (y down).
 struct Affine {
@@ -62,35 +70,16 @@ Uint8 channel(float v);
 SDL_Color toSdl(const Color& c);
 Color lerp(const Color& a, const Color& b, float t);
 
-struct Raster {
-    int w = 0, h = 0;
-    SDL_Texture* tex = nullptr;  // nullptr: rasterising failed, do not retry
-    std::size_t bytes = 0;
-    bool opaque = false;
-    long lastUse = 0;
-};
-
-struct PictureEntry {
-    std::string svg;  // the file's text, read once
-    bool readFailed = false;
-    bool warned = false;
-    std::vector<Raster> rasters;  // the sizes it is drawn at
-};
-
 struct TextSlot {
     std::string text;
     int px = 0;
     bool bold = false;
     TextAlign align = TextAlign::Center;
     SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
+    int w = 0, h = 0;              // the whole text's pixels
+    int rowBegin = 0, rowEnd = 0;  // the rows of it in the texture: all, but of a very tall text
     std::size_t bytes = 0;
     int wantedPx = 0;  // a size seen once: rendered when it is seen again (scale tweens)
-    long lastUse = 0;
-};
-
-struct ItemState {
-    int w = -1, h = -1;
     long lastUse = 0;
 };
 
@@ -99,12 +88,14 @@ struct DrawState {
     SDL_Renderer* sdl = nullptr;
     long frame = 0;
     std::uint64_t generation = 0;
-    std::size_t bytes = 0;
+    std::size_t bytes = 0;  // texts
     int maxTexture = 4096;
     float height = 0, width = 0;
 
-    std::unordered_map<const Picture*, PictureEntry> pictures;
-    std::unordered_map<const void*, ItemState> items;  // last raster size per drawn component
+    RasterCache pictures;
+    RasterCache::Use use = RasterCache::Use::Draw;  // Prepare: a pass that only asks for pictures
+    const void* layer = nullptr;                    // the root canvas's child being drawn
+    std::vector<const void*> shownLayers;           // those drawn in this frame
     std::unordered_map<const Text*, TextSlot> texts;
     SDL_Texture* dot = nullptr;
     SDL_Texture* frameTarget = nullptr;  // window mode: the frame, kept for screenshots
@@ -135,15 +126,13 @@ struct DrawState {
     // ---- pictures (RasterCache.cpp)
 
     // A surface as a texture in the renderer's own pixel order (ARGB8888, which software blits
-    // copy fastest).
-    SDL_Texture* upload(SDL_Surface* surf, bool* opaque);
-    static bool surfaceOpaque(SDL_Surface* s);
-    PictureEntry& entryFor(const Picture* pic);
-    Raster rasterise(const Picture* pic, PictureEntry& e, int w, int h);
-    // The texture of `pic` for w x h screen pixels. `item` is the drawn component: while its size
-    // keeps changing (a scale tween), a cached neighbouring size is reused rather than
-    // rasterising on every frame; once it holds still it gets its own size.
-    Raster* raster(const Picture* pic, int w, int h, const void* item);
+    // copy fastest): texts and the soft dot.
+    SDL_Texture* upload(SDL_Surface* surf);
+    // The texture for `pic` at w x h screen pixels drawn by `item`; nullptr when it has none
+    // (yet). A pass that only prepares asks for it and gets nothing.
+    const RasterCache::Raster* raster(const Picture* pic, int w, int h, const void* item) {
+        return pictures.get(pic, w, h, item, layer, use);
+    }
     SDL_Texture* softDot();
     // Housekeeping at the end of a frame: forgets what is no longer drawn, keeps to the budget.
     void sweep();
@@ -151,7 +140,11 @@ struct DrawState {
     // ---- texts (TextCache.cpp)
 
     TextSlot* textFor(const Text& t, int px);
-    void renderText(TextSlot& s, const Text& t, std::string shown, int px);  // shown: its words
+    // A text taller than this many rows keeps only the part on screen and about a screen around
+    // it as a texture, rendered anew when it moves out of that.
+    int maxTextRows() const { return std::max(2 * int(height), 256); }
+    // `shown`: its words; `rowFrom`: the first row wanted, for a text too tall to keep whole.
+    void renderText(TextSlot& s, const Text& t, std::string shown, int px, int rowFrom = 0);
 
     // ---- geometry and batching (Geometry.cpp)
 
@@ -161,21 +154,50 @@ struct DrawState {
     void addQuad(const Frame& f, SDL_Color c);
     void flush(SDL_Texture* tex);
     bool offScreen(const Frame& f) const;
+    bool nearScreen(const Frame& f) const;  // within a screen of its edges
+    // The rows of a picture `rows` high drawn over `f` that fall on the screen, top row 0.
+    std::pair<int, int> rowsOnScreen(const Frame& f, int rows) const;
+    // True when `pic` is not drawn in this pass. A picture that may be drawn soon (in a panel
+    // being prepared, faded out, or within a screen of the edge, as a page of a scroll view) is
+    // asked for ahead, so that it is ready when it shows.
+    bool aheadOnly(const Picture* pic, const Frame& f, SDL_Color c, const void* item);
     void setTextureBlend(SDL_Texture* tex, bool opaque, SDL_Color c);
 
     // ---- components (Geometry.cpp)
 
     void drawSolid(const Image& img, const Node& n, const glm::mat4& world, float view);
     void drawEdge(const Image& img, const Node& n, const glm::mat4& world, float view);
-    void drawImage(const Image& img, const Node& n, const Affine& a, const Color* tint = nullptr);
-    void drawSprite(const SpriteRenderer& sr, const Affine& a);
+    // `shown`: the picture to draw instead of the component's own (a clip's frame being prepared).
+    void drawImage(const Image& img, const Node& n, const Affine& a, const Color* tint = nullptr,
+                   const Picture* shown = nullptr);
+    void drawSprite(const SpriteRenderer& sr, const Affine& a, const Picture* shown = nullptr);
     void drawParticles(const ParticleEmitter& pe, const Affine& a);
     void drawText(const Text& t, const Node& n, const Affine& a);
 
     // ---- the stage (StageWalk.cpp)
 
     static float pressScale(const Node& n);
-    void walk(Node& n, const glm::mat4& parentWorld, float view, bool inCanvas);
+    // `force`: the node is walked even though it is hidden (a panel being prepared).
+    void walk(Node& n, const glm::mat4& parentWorld, float view, bool inCanvas, bool force = false);
+
+    // ---- preparing: pictures rasterised ahead of being drawn (StageWalk.cpp)
+
+    // The walk's starting point for a node anywhere in the tree: the matrix above it, the screen
+    // scale of the root canvas over it and the layer it is in.
+    struct Place {
+        glm::mat4 above{1.f};
+        float view = 1;
+        bool inCanvas = false;
+        const Node* layer = nullptr;
+    };
+    static Place placeOf(const Node& n);
+    void prepareSubtree(Node& n);
+    // Pictures shown in turn on one node (a clip's frames), at the size that node draws them.
+    void prepareFrames(const Node& n, const std::vector<Picture*>& frames);
+    void framesOn(const Node& n, const Place& p, const std::vector<Picture*>& frames);
+    // Inside a prepared subtree: every sprite key of every clip, on the node it goes to.
+    void prepareClipFrames(ClipAnimation& clips);
+    void finishPreparing();
 };
 
 }  // namespace draw

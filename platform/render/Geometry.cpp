@@ -18,6 +18,13 @@
 
 namespace pb::draw {
 
+constexpr double kPixelBound = double(1 << 24);
+
+int roundPixels(double v) {
+    if (!(v == v)) return 0;
+    return int(std::lround(std::clamp(v, -kPixelBound, kPixelBound)));
+}
+
 Affine makeAffine(const glm::mat4& m, float view, float height) {
     Affine a;
     a.ax = m[0].x * view;
@@ -42,20 +49,22 @@ Frame frameOf(const Affine& a, glm::vec2 mn, glm::vec2 size) {
         f.o = {x0, yb};
         f.ex = {x1 - x0, 0};
         f.ey = {0, yt - yb};
-        f.w = int(x1 - x0);
-        f.h = int(yb - yt);
+        f.w = roundPixels(x1 - x0);
+        f.h = roundPixels(yb - yt);
         return f;
     }
     f.o = a.map(mn.x, mn.y);
     SDL_FPoint px = a.map(mn.x + size.x, mn.y), py = a.map(mn.x, mn.y + size.y);
     f.ex = {px.x - f.o.x, px.y - f.o.y};
     f.ey = {py.x - f.o.x, py.y - f.o.y};
-    f.w = int(std::lround(a.pxPerUnitX * size.x));
-    f.h = int(std::lround(a.pxPerUnitY * size.y));
+    f.w = roundPixels(a.pxPerUnitX * size.x);
+    f.h = roundPixels(a.pxPerUnitY * size.y);
     return f;
 }
 
-Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+Uint8 channel(float v) {
+    return Uint8(std::lround(std::clamp(v == v ? v : 0.f, 0.f, 1.f) * 255.f));
+}
 SDL_Color toSdl(const Color& c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
 Color lerp(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
@@ -126,6 +135,44 @@ bool DrawState::offScreen(const Frame& f) const {
            !(y1 - y0 > 0.01f);
 }
 
+bool DrawState::nearScreen(const Frame& f) const {
+    SDL_FPoint p[4] = {f.at(0, 0), f.at(1, 0), f.at(1, 1), f.at(0, 1)};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (auto& q : p) {
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    return x1 > -width && y1 > -height && x0 < 2 * width && y0 < 2 * height;
+}
+
+std::pair<int, int> DrawState::rowsOnScreen(const Frame& f, int rows) const {
+    const float det = f.ex.x * f.ey.y - f.ex.y * f.ey.x;
+    if (!(std::abs(det) > 1e-6f)) return {0, rows};
+    float vmin = 1, vmax = 0;
+    for (SDL_FPoint p : {SDL_FPoint{0, 0}, SDL_FPoint{width, 0}, SDL_FPoint{0, height},
+                         SDL_FPoint{width, height}}) {
+        const float dx = p.x - f.o.x, dy = p.y - f.o.y;
+        const float v = (f.ex.x * dy - f.ex.y * dx) / det;  // solves p = o + u ex + v ey
+        vmin = std::min(vmin, v);
+        vmax = std::max(vmax, v);
+    }
+    vmin = std::clamp(vmin, 0.f, 1.f);
+    vmax = std::clamp(vmax, 0.f, 1.f);
+    const int from = int(std::floor((1.f - vmax) * float(rows)));
+    const int to = int(std::ceil((1.f - vmin) * float(rows)));
+    return {std::clamp(from, 0, rows), std::clamp(to, 0, rows)};
+}
+
+bool DrawState::aheadOnly(const Picture* pic, const Frame& f, SDL_Color c, const void* item) {
+    const bool preparing = use == RasterCache::Use::Prepare;
+    if (!preparing && c.a != 0 && !offScreen(f)) return false;
+    if (pic && (preparing || nearScreen(f)))
+        pictures.get(pic, f.w, f.h, item, layer, RasterCache::Use::Prepare);
+    return true;
+}
+
 void DrawState::setTextureBlend(SDL_Texture* tex, bool opaque, SDL_Color c) {
     blendTexture(tex, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
@@ -167,15 +214,16 @@ void DrawState::drawEdge(const Image& img, const Node& n, const glm::mat4& world
     drawImage(img, n, makeAffine(m, view, height), &img.sideTint);
 }
 
-void DrawState::drawImage(const Image& img, const Node& n, const Affine& a, const Color* tint) {
+void DrawState::drawImage(const Image& img, const Node& n, const Affine& a, const Color* tint,
+                          const Picture* shown) {
     Color col = img.color;
     if (tint) col = {col.r * tint->r, col.g * tint->g, col.b * tint->b, col.a * tint->a};
     SDL_Color c = toSdl(col);
-    if (c.a == 0) return;
+    const Picture* pic = shown ? shown : img.shownSprite();
+    if (c.a == 0 && !pic) return;
     glm::vec2 size = n.rectSize() * img.pictureScale;
     glm::vec2 mn = n.rectMin() + n.rectSize() * 0.5f - size * 0.5f + img.pictureOffset;
     if (!(size.x > 0 && size.y > 0)) return;
-    const Picture* pic = img.shownSprite();
     if (pic && img.preserveAspect && pic->width > 0 && pic->height > 0) {
         // Shrink one side to the picture's proportions, keeping the pivot where it was.
         float want = pic->width / pic->height;
@@ -190,7 +238,7 @@ void DrawState::drawImage(const Image& img, const Node& n, const Affine& a, cons
         }
     }
     Frame f = frameOf(a, mn, size);
-    if (f.w <= 0 || f.h <= 0 || offScreen(f)) return;
+    if (f.w <= 0 || f.h <= 0 || aheadOnly(pic, f, c, &img)) return;
     glm::vec2 unit[kMaxFillPoints];
     int count = fillPolygon(img.fillMethod, img.fillAmount, img.fillFromEnd, unit);
     if (count == 0) return;
@@ -214,20 +262,20 @@ void DrawState::drawImage(const Image& img, const Node& n, const Affine& a, cons
         fan(nullptr, f, unit, count, c);
         return;
     }
-    Raster* r = raster(pic, f.w, f.h, &img);
-    if (!r->tex) return;
+    const RasterCache::Raster* r = raster(pic, f.w, f.h, &img);
+    if (!r) return;
     setTextureBlend(r->tex, r->opaque, c);
     fan(r->tex, f, unit, count, c);
 }
 
-void DrawState::drawSprite(const SpriteRenderer& sr, const Affine& a) {
-    const Picture* pic = sr.sprite;
+void DrawState::drawSprite(const SpriteRenderer& sr, const Affine& a, const Picture* shown) {
+    const Picture* pic = shown ? shown : sr.sprite;
     SDL_Color c = toSdl(sr.color);
-    if (!pic || c.a == 0 || !(sr.size.x > 0 && sr.size.y > 0)) return;
+    if (!pic || !(sr.size.x > 0 && sr.size.y > 0)) return;
     Frame f = frameOf(a, -sr.size * 0.5f, sr.size);
-    if (f.w <= 0 || f.h <= 0 || offScreen(f)) return;
-    Raster* r = raster(pic, f.w, f.h, &sr);
-    if (!r->tex) return;
+    if (f.w <= 0 || f.h <= 0 || aheadOnly(pic, f, c, &sr)) return;
+    const RasterCache::Raster* r = raster(pic, f.w, f.h, &sr);
+    if (!r) return;
     setTextureBlend(r->tex, r->opaque, c);
     addQuad(f, c);
     flush(r->tex);
@@ -235,7 +283,9 @@ void DrawState::drawSprite(const SpriteRenderer& sr, const Affine& a) {
 
 void DrawState::drawParticles(const ParticleEmitter& pe, const Affine& a) {
     const auto& ps = pe.particles();
-    if (ps.empty()) return;
+    // An emitter that is not playing yet is prepared all the same: its first particles then
+    // find their picture.
+    if (ps.empty() && !(use == RasterCache::Use::Prepare && pe.sprite)) return;
     SDL_Texture* tex = nullptr;
     if (pe.sprite) {
         // One raster for all sizes, at the largest a particle reaches.
@@ -243,8 +293,9 @@ void DrawState::drawParticles(const ParticleEmitter& pe, const Affine& a) {
         float aspect = pe.sprite->width > 0 && pe.sprite->height > 0
                            ? pe.sprite->height / pe.sprite->width
                            : 1.f;
-        int w = int(std::lround(a.pxPerUnitX * biggest));
-        Raster* r = raster(pe.sprite, w, int(std::lround(w * aspect)), &pe);
+        int w = roundPixels(a.pxPerUnitX * biggest);
+        const RasterCache::Raster* r = raster(pe.sprite, w, roundPixels(double(w) * aspect), &pe);
+        if (!r) return;
         tex = r->tex;
     } else {
         tex = softDot();
@@ -275,7 +326,7 @@ void DrawState::drawText(const Text& t, const Node& n, const Affine& a) {
     SDL_Color c = toSdl(t.color);
     if (c.a == 0) return;
     glm::vec2 mn = n.rectMin(), size = n.rectSize();
-    int px = std::clamp(int(std::lround(t.fontSize * a.pxPerUnitY)), 1, 512);
+    int px = std::clamp(roundPixels(double(t.fontSize) * a.pxPerUnitY), 1, 512);
     TextSlot* s = textFor(t, px);
     if (!s) return;
     // Texture pixels to local units at the size the texture was rendered for.
@@ -297,6 +348,21 @@ void DrawState::drawText(const Text& t, const Node& n, const Affine& a) {
         f = frameOf(a, {x, y}, {qw, qh});
     }
     if (offScreen(f)) return;
+    if (s->h > maxTextRows()) {
+        // Only some rows of a very tall text are kept: those on screen, rendered anew when they
+        // are not the ones kept.
+        auto [from, to] = rowsOnScreen(f, s->h);
+        if (from < s->rowBegin || to > s->rowEnd) {
+            renderText(*s, t, s->text, s->px, from - (maxTextRows() - (to - from)) / 2);
+            if (!s->tex) return;
+        }
+    }
+    if (s->rowBegin > 0 || s->rowEnd < s->h) {
+        const float v0 = 1.f - float(s->rowEnd) / float(s->h);
+        const float v1 = 1.f - float(s->rowBegin) / float(s->h);
+        f.o = f.at(0, v0);
+        f.ey = {f.ey.x * (v1 - v0), f.ey.y * (v1 - v0)};
+    }
     addQuad(f, c);
     flush(s->tex);
 }

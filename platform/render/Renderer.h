@@ -1,11 +1,14 @@
 // Draws the live stage with SDL's renderer: every quad through SDL_RenderGeometry (so rotation
 // about x, y and z, tint, alpha and fills share one path on the GPU and in software). Pictures
-// are rasterised from SVG at the size drawn and cached.
+// are rasterised from SVG at the size drawn, on worker threads, and cached (RasterCache.h).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/render/RasterCache.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -14,6 +17,7 @@ struct SDL_Window;
 namespace pb {
 
 class Node;
+class Picture;
 namespace draw {
 struct DrawState;
 }
@@ -42,8 +46,25 @@ class Renderer {
     int height() const { return h_; }
     void resized(int w, int h);
 
+    // Whether a frame waits for the pictures it needs (headless, the default there) or draws
+    // without those not ready yet (the window, the default there; see RasterCache.h).
+    void setWaitForPictures(bool on) { waitForPictures_ = on; }
+    bool waitsForPictures() const { return waitForPictures_; }
+    // Waits until every picture asked for so far is rasterised; the next frame has them all.
+    void finishPictures();
+    using PictureStats = RasterCache::Stats;
+    PictureStats pictureStats() const;
+
+    // Pictures asked for ahead of being drawn, on the renderer that drew last (none: nothing
+    // happens). `prepare`: everything the subtree would draw if it were shown now, the clips'
+    // frames included (a panel about to open). `prepareFrames`: pictures that `node` will show
+    // in turn (a frame animation about to play), at the size it draws them.
+    static void prepare(Node& subtree);
+    static void prepareFrames(const Node& node, const std::vector<Picture*>& frames);
+
   private:
-    draw::DrawState& state();  // made on first use
+    draw::DrawState& state();                     // made on first use
+    static void forgetActive(const Renderer* r);  // it closes: no longer the one that prepares
 
     std::unique_ptr<draw::DrawState> state_;  // caches and batch (DrawState.h)
     SDL_Window* window_ = nullptr;
@@ -51,6 +72,7 @@ class Renderer {
     struct SDL_Surface* surface_ = nullptr;
     int w_ = 0, h_ = 0;
     bool skipUnchanged_ = false;
+    bool waitForPictures_ = true;
     std::uint64_t lastLook_ = 0;  // what the frame on screen looked like (0: unknown)
 };
 

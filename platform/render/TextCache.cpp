@@ -2,8 +2,11 @@
 // size, in white (colour and alpha are vertex colours, so a colour tween costs nothing).
 #include <SDL_ttf.h>
 
+#include <algorithm>
+
 #include "platform/assets/Fonts.h"
 #include "platform/render/DrawState.h"
+#include "platform/render/TextLines.h"
 #include "platform/ui/Texts.h"
 
 namespace pb::draw {
@@ -23,7 +26,7 @@ TextSlot* DrawState::textFor(const Text& t, int px) {
     return s.tex ? &s : nullptr;
 }
 
-void DrawState::renderText(TextSlot& s, const Text& t, std::string shown, int px) {
+void DrawState::renderText(TextSlot& s, const Text& t, std::string shown, int px, int rowFrom) {
     if (s.tex) {
         SDL_DestroyTexture(s.tex);
         bytes -= s.bytes;
@@ -41,19 +44,26 @@ void DrawState::renderText(TextSlot& s, const Text& t, std::string shown, int px
     SDL_Surface* surf;
     if (s.text.find('\n') == std::string::npos) {
         surf = TTF_RenderUTF8_Blended(font, s.text.c_str(), white);
+        if (!surf) return;
+        s.w = surf->w;
+        s.h = surf->h;
+        s.rowBegin = 0;
+        s.rowEnd = s.h;
     } else {
-        TTF_SetFontWrappedAlign(font, t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                                      : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                    : TTF_WRAPPED_ALIGN_CENTER);
-        surf = TTF_RenderUTF8_Blended_Wrapped(font, s.text.c_str(), white, 0);
+        // A line at a time (TextLines.h); of a very tall text only the rows wanted.
+        const TextLayout layout = layoutLines(font, s.text);
+        s.w = layout.width;
+        s.h = layout.height;
+        const int rows = maxTextRows();
+        s.rowBegin = std::clamp(rowFrom, 0, std::max(0, s.h - rows));
+        s.rowEnd = std::min(s.h, s.rowBegin + rows);
+        surf = renderLines(font, layout, t.align, s.rowBegin, s.rowEnd);
+        if (!surf) return;
     }
-    if (!surf) return;
-    s.tex = upload(surf, nullptr);
-    s.w = surf->w;
-    s.h = surf->h;
+    s.tex = upload(surf);
     SDL_FreeSurface(surf);
     if (s.tex) {
-        s.bytes = std::size_t(s.w) * s.h * 4;
+        s.bytes = std::size_t(s.w) * std::size_t(s.rowEnd - s.rowBegin) * 4;
         bytes += s.bytes;
     }
 }

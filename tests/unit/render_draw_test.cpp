@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
+#include "platform/anim/ClipAnimation.h"
 #include "platform/anim/ParticleEmitter.h"
 #include "platform/anim/SpriteRenderer.h"
 #include "platform/assets/Asset.h"
@@ -472,6 +474,114 @@ TEST_F(DrawTest, PicturesDroppedByClearAreNotReusedStale) {
     renderer.draw(Engine::get().stage());
     expectColor(atCanvas(-31, -31), {0, 0, 0});
     expectColor(atCanvas(0, 0), {255, 255, 255});
+}
+
+// A text of 20 001 lines, centred on the screen with its one stroke in the middle line: drawn
+// where it shows, from a texture of the rows on screen rather than of all of them. Moved by a
+// screen, the next rows are rendered.
+TEST_F(DrawTest, TextOfManyLinesShowsTheLinesOnScreen) {
+    if (Fonts::face().file.empty()) GTEST_SKIP() << "no font installed";
+    std::string text;
+    for (int i = 0; i < 20001; ++i) text += i == 10000 ? "一\n" : "\n";
+    Node* n = canvasNode->createChild("label");
+    n->sizeDelta = {64, 64};
+    auto* t = n->addComponent<Text>();
+    t->text = text;
+    t->fontSize = 16;
+    auto litRows = [&] {
+        int rows = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (at(x, y).r > 128) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    draw();
+    EXPECT_GT(litRows(), 0);
+    n->setLocalPosition({0, 64 * 3, 0});  // the stroke three screens up, out of sight
+    renderer.draw(Engine::get().stage());
+    EXPECT_EQ(litRows(), 0);
+    n->setLocalPosition({0, 0, 0});
+    renderer.draw(Engine::get().stage());
+    EXPECT_GT(litRows(), 0);
+}
+
+// The window does not wait for pictures: a frame draws without one that is not ready, and the
+// frame after the workers are done has it.
+TEST_F(DrawTest, AFrameThatDoesNotWaitDrawsPicturesOnceReady) {
+    renderer.setWaitForPictures(false);
+    Image* img = box({0, 0}, {64, 64}, {1, 1, 1, 1})->getComponent<Image>();
+    img->sprite = Resources::loadPicture("pictures/ui/circle");
+    draw();
+    expectColor(atCanvas(0, 0), {0, 0, 0});
+    renderer.finishPictures();
+    renderer.draw(Engine::get().stage());
+    expectColor(atCanvas(0, 0), {255, 255, 255});
+    EXPECT_EQ(renderer.pictureStats().rasters, 1);
+}
+
+// A hidden subtree prepared ahead (a panel about to open, its clips' frames included) and frames
+// asked for on a node are rasterised at the sizes they are drawn at: showing them makes none.
+TEST_F(DrawTest, PreparedPicturesAreReadyWhenShown) {
+    Node* panel = canvasNode->createChild("panel");
+    panel->setActive(false);
+    Image* img = box({0, 0}, {40, 20}, {1, 1, 1, 0}, panel)->getComponent<Image>();
+    img->sprite = Resources::loadPicture("pictures/ui/circle");  // transparent until it fades in
+    Node* keyed = box({0, 20}, {10, 10}, {1, 1, 1, 1}, panel);
+    keyed->addComponent<ClipAnimation>()->clips.push_back(
+        {"blink",
+         1,
+         false,
+         {{nullptr, "sprite", true, {{0, Value(std::string("pictures/ui/white"))}}}}});
+    Node* flip = box({0, -20}, {16, 16}, {1, 1, 1, 1});
+    draw();
+    renderer.setWaitForPictures(false);
+    Renderer::prepare(*panel);
+    Renderer::prepareFrames(*flip, {Resources::loadPicture("pictures/ui/white"),
+                                    Resources::loadPicture("pictures/ui/circle")});
+    renderer.finishPictures();
+    const long made = renderer.pictureStats().rasters;
+    EXPECT_EQ(made, 4);
+    panel->setActive(true);
+    img->color.a = 1;
+    keyed->getComponent<Image>()->sprite = Resources::loadPicture("pictures/ui/white");
+    flip->getComponent<Image>()->sprite = Resources::loadPicture("pictures/ui/circle");
+    renderer.draw(Engine::get().stage());
+    EXPECT_EQ(renderer.pictureStats().rasters, made);
+    expectColor(atCanvas(0, 0), {255, 255, 255});
+    expectColor(atCanvas(0, 20), {255, 255, 255});
+}
+
+// Scales far outside any screen (or not numbers at all) draw nothing sensible but are no fault:
+// sizes are clamped before they become integers.
+TEST_F(DrawTest, HugeAndBrokenScalesAreDrawnSafely) {
+    for (float k : {1e30f, -1e30f, 1e-30f, std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(k);
+        root = std::make_unique<Node>("root");
+        canvasNode = root->createChild("Canvas");
+        canvasNode->addComponent<Canvas>()->referenceSize = {64, 64};
+        Node* n = box({0, 0}, {10, 10}, {1, 1, 1, 1});
+        n->getComponent<Image>()->sprite = Resources::loadPicture("pictures/ui/circle");
+        n->setLocalScale({k, k, 1});
+        Node* turned = box({0, 0}, {10, 10}, {1, 0, 0, 1});
+        turned->setLocalScale({k, 1, 1});
+        turned->setLocalEuler({0, 30, 20});
+        Node* label = canvasNode->createChild("label");
+        label->sizeDelta = {10, 10};
+        label->setLocalScale({k, k, 1});
+        label->addComponent<Text>()->text = "a\nb";
+        Node* fx = canvasNode->createChild("fx");
+        fx->setLocalScale({k, k, 1});
+        auto* pe = fx->addComponent<ParticleEmitter>();
+        pe->sprite = Resources::loadPicture("pictures/ui/white");
+        pe->burst = 2;
+        draw();
+        pe->play();
+        EXPECT_TRUE(renderer.draw(Engine::get().stage()));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Picture and clip look-up over the two asset roots, and the natural size of SVG files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,9 @@ TEST_F(ResourcesTest, PicturesAreFoundCachedAndSized) {
     EXPECT_EQ(Resources::loadPicture("pictures/a"), a);
     EXPECT_EQ(Resources::loadPicture("pictures/a.svg"), a);  // an extension is tolerated
     EXPECT_EQ(a->typeName(), "Picture");
+    EXPECT_FLOAT_EQ(a->rasterScale, 1);
+    write("layout/pictures/soft.svg", R"(<svg data-raster-scale="0.5" width="30" height="40"/>)");
+    EXPECT_FLOAT_EQ(Resources::loadPicture("pictures/soft")->rasterScale, 0.5f);
 }
 
 TEST_F(ResourcesTest, MissingOrEscapingPathsFindNothing) {
@@ -171,6 +175,46 @@ TEST_F(ResourcesTest, PictureWithoutSizeMarkupUsesTheDrawing) {
     ASSERT_NE(p, nullptr);
     EXPECT_GT(p->width, 0);
     EXPECT_GT(p->height, 0);
+    EXPECT_FALSE(p->declaredSize);
+    EXPECT_NEAR(p->width / p->height, 2, 0.02);
+}
+
+// A drawing of 20000 x 20000 units without a size of its own is measured small: its proportions,
+// not a raster of 1.6 GB. Declared sizes are kept as they are, however large.
+TEST_F(ResourcesTest, PicturesWithoutASizeAreMeasuredSmall) {
+    write("layout/huge.svg",
+          R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width="20000" height="10000"/></svg>)");
+    write("layout/declared.svg", R"(<svg width="20000" height="20000"/>)");
+    Picture* huge = Resources::loadPicture("huge");
+    ASSERT_NE(huge, nullptr);
+    EXPECT_LE(std::max(huge->width, huge->height), 512);
+    EXPECT_NEAR(huge->width / huge->height, 2, 0.02);
+    Picture* declared = Resources::loadPicture("declared");
+    ASSERT_NE(declared, nullptr);
+    EXPECT_TRUE(declared->declaredSize);
+    EXPECT_FLOAT_EQ(declared->width, 20000);
+}
+
+TEST(RenderSvgSize, RasterScaleComesFromTheRoot) {
+    const struct {
+        const char* svg;
+        float scale;
+    } cases[] = {
+        {R"(<svg width="10" height="10"/>)", 1},
+        {R"(<svg data-raster-scale="0.5" width="10" height="10"/>)", 0.5f},
+        {R"(<svg width="10" data-raster-scale=' 0.25'/>)", 0.25f},
+        {R"(<svg data-raster-scale="0.001"/>)", 1.f / 16},  // at most 16 times smaller
+        {R"(<svg data-raster-scale="3"/>)", 1},             // never larger than drawn
+        {R"(<svg data-raster-scale="half"/>)", 1},
+        {R"(<svg data-raster-scale="-1"/>)", 1},
+        {R"(<svg data-raster-scale="nan"/>)", 1},
+        {R"(<svg><g data-raster-scale="0.5"/></svg>)", 1},  // the root's only
+        {"", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.svg);
+        EXPECT_FLOAT_EQ(svgRasterScale(c.svg), c.scale);
+    }
 }
 
 TEST_F(ResourcesTest, ClipsAreFoundAsWavOrOggUnderEitherRoot) {
