@@ -61,8 +61,13 @@ int hugeNumberIndex(const std::string& s) {
     return k;
 }
 
-std::string pointerStep(const std::string& key) {
+}  // namespace pb::detail
+
+namespace pb {
+
+std::string escapePointerToken(std::string_view key) {
     std::string out;
+    out.reserve(key.size());
     for (char c : key) {
         if (c == '~')
             out += "~0";
@@ -74,4 +79,4 @@ std::string pointerStep(const std::string& key) {
     return out;
 }
 
-}  // namespace pb::detail
+}  // namespace pb

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pb {
@@ -19,8 +20,10 @@ namespace detail {
 std::string maskHugeNumbers(const std::string& text, std::vector<std::string>& tokens);
 // The index of the token whose placeholder `s` is, or -1.
 int hugeNumberIndex(const std::string& s);
-std::string pointerStep(const std::string& key);
 }  // namespace detail
+
+// A key as one token of a JSON pointer: "~" as "~0", "/" as "~1".
+std::string escapePointerToken(std::string_view key);
 
 // Parses `text` (throws J::parse_error as J::parse does); numbers outside double range become
 // null and are listed in `huge`, in document order.
@@ -39,7 +42,7 @@ J parseJsonText(const std::string& text, std::vector<HugeNumber>& huge, bool ign
             }
         } else if (v.is_object()) {
             for (auto it = v.begin(); it != v.end(); ++it)
-                self(self, it.value(), ptr + "/" + detail::pointerStep(it.key()));
+                self(self, it.value(), ptr + "/" + escapePointerToken(it.key()));
         } else if (v.is_array()) {
             for (std::size_t i = 0; i < v.size(); ++i)
                 self(self, v[i], ptr + "/" + std::to_string(i));

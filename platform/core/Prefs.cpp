@@ -167,7 +167,7 @@ Prefs::Parsed Prefs::parse(const std::string& text) {
         if (h.pointer.size() > 1 && h.pointer.find('/', 1) == std::string::npos)
             hugeValues[h.pointer.substr(1)] = h.token;
     for (auto& [k, v] : j.items()) {
-        auto big = v.is_null() ? hugeValues.find(detail::pointerStep(k)) : hugeValues.end();
+        auto big = v.is_null() ? hugeValues.find(escapePointerToken(k)) : hugeValues.end();
         if (big != hugeValues.end()) {
             const std::string& token = big->second;
             if (token.find_first_of(".eE") == std::string::npos) {

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/JsonText.h"
+
 namespace pb::loader {
 
 std::string joinLines(const std::vector<std::string>& lines) {
@@ -17,19 +19,7 @@ std::string joinLines(const std::vector<std::string>& lines) {
 
 // ---- JSON pointers --------------------------------------------------------------------------
 
-std::string escapeToken(std::string_view t) {
-    std::string out;
-    out.reserve(t.size());
-    for (char c : t) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
+std::string escapeToken(std::string_view t) { return escapePointerToken(t); }
 
 std::string at(const std::string& ptr, std::string_view key) {
     return ptr + "/" + escapeToken(key);

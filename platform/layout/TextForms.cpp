@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/JsonText.h"
 #include "platform/ui/Texts.h"
 
 namespace pb {
@@ -17,18 +18,7 @@ std::size_t holes(const std::string& s) {
     return n;
 }
 
-std::string pointerTo(const std::string& key) {
-    std::string out = "/";
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
+std::string pointerTo(const std::string& key) { return "/" + escapePointerToken(key); }
 
 }  // namespace
 
