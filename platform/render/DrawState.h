@@ -95,8 +95,10 @@ struct DrawState {
     RasterCache pictures;
     RasterCache::Use use = RasterCache::Use::Draw;  // Prepare: a pass that only asks for pictures
     const void* layer = nullptr;                    // the root canvas's child being drawn
+    float canvasAspect = 0;                         // the root canvas's width over height
     std::vector<const void*> shownLayers;           // those drawn in this frame
     std::unordered_map<const Text*, TextSlot> texts;
+    long lastTextSweep = 0;  // in the program's frames
     SDL_Texture* dot = nullptr;
     SDL_Texture* frameTarget = nullptr;  // window mode: the frame, kept for screenshots
     SDL_BlendMode drawBlend = SDL_BLENDMODE_INVALID;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/assets/Asset.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/DrawState.h"
 #include "platform/render/RasterWorkers.h"
@@ -63,11 +64,20 @@ void RasterCache::setRenderer(SDL_Renderer* sdl) {
     sdl_ = sdl;
 }
 
-void RasterCache::setScreen(int width, int height, int maxTexture) {
+void RasterCache::setScreen(int width, int height, int maxTexture, float contentAspect) {
     screenW_ = std::max(width, 0);
     screenH_ = std::max(height, 0);
     maxTexture_ = std::max(maxTexture, 1);
-    const double screen = double(pixelBytes(screenW_, screenH_));
+    // A taller phone shows the same panels, fitted to its width, with longer backgrounds: it
+    // needs hardly more pictures.
+    double w = screenW_, h = screenH_;
+    if (contentAspect > 0 && w > 0 && h > 0) {
+        if (w / h > contentAspect)
+            w = h * contentAspect;
+        else
+            h = w / contentAspect;
+    }
+    const double screen = w * h * 4;
     budget_ = fixedBudget_
                   ? fixedBudget_
                   : std::clamp(std::size_t(screen * kBudgetScreens), kMinBudget, kMaxBudget);
@@ -397,9 +407,14 @@ SDL_Texture* DrawState::softDot() {
 // ---- housekeeping at the end of a frame: texts no longer drawn go, pictures keep to the budget
 
 void DrawState::sweep() {
-    if (frame % 120 == 0) {
+    // Counted in the program's frames, not in drawn ones: a headless run that draws now and then
+    // forgets old texts as the window would.
+    const long now = Engine::get().frameCount();
+    if (now < lastTextSweep) lastTextSweep = now;  // the engine started over
+    if (now - lastTextSweep >= 120) {
+        lastTextSweep = now;
         for (auto it = texts.begin(); it != texts.end();) {
-            if (frame - it->second.lastUse > kForgetAfterFrames) {
+            if (now - it->second.lastUse > kForgetAfterFrames) {
                 if (it->second.tex) SDL_DestroyTexture(it->second.tex);
                 bytes -= it->second.bytes;
                 it = texts.erase(it);

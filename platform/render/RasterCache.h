@@ -61,8 +61,9 @@ class RasterCache {
     RasterCache& operator=(const RasterCache&) = delete;
 
     void setRenderer(SDL_Renderer* sdl);  // drops every texture when it changes
-    // The screen bounds raster sizes and sets the budget (unless one was set).
-    void setScreen(int width, int height, int maxTexture);
+    // The screen bounds raster sizes; the budget (unless one was set) follows the part of it that
+    // a canvas of `content` proportions fills (the layout's canvas, fitted; 0: the whole screen).
+    void setScreen(int width, int height, int maxTexture, float contentAspect = 0);
     void setBudget(std::size_t bytes) { fixedBudget_ = bytes; }
     void setWaiting(bool on) { waiting_ = on; }
     bool waiting() const { return waiting_; }

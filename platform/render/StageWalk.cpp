@@ -54,6 +54,7 @@ void DrawState::walk(Node& n, const glm::mat4& parentWorld, float view, bool inC
             inCanvas = true;
             layersBelow = true;
             view = cv->pixelsPerWorldUnit();
+            if (cv->referenceSize.y > 0) canvasAspect = cv->referenceSize.x / cv->referenceSize.y;
         }
     Affine a{};
     bool haveAffine = false;
@@ -184,7 +185,7 @@ bool Renderer::draw(Node* stage) {
     st.height = float(h_);
     activeRenderer() = this;
     st.pictures.setRenderer(renderer_);
-    st.pictures.setScreen(w_, h_, st.maxTexture);
+    st.pictures.setScreen(w_, h_, st.maxTexture, st.canvasAspect);
     st.pictures.setWaiting(waitForPictures_);
     st.shownLayers.clear();
     auto uploads = [&st] { return st.uploads + std::uint64_t(st.pictures.stats().rasters); };

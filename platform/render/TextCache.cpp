@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/assets/Fonts.h"
+#include "platform/core/Engine.h"
 #include "platform/render/DrawState.h"
 #include "platform/render/TextLines.h"
 #include "platform/ui/Texts.h"
@@ -13,7 +14,7 @@ namespace pb::draw {
 
 TextSlot* DrawState::textFor(const Text& t, int px) {
     TextSlot& s = texts[&t];
-    s.lastUse = frame;
+    s.lastUse = Engine::get().frameCount();
     std::string shown = shownText(t);
     bool sameText = s.tex && s.text == shown && s.bold == t.bold && s.align == t.align;
     if (sameText && s.px == px) return &s;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -163,6 +164,27 @@ TEST_F(RasterCacheTest, RasterSizesFollowThePictureScaleAndStayWithinTheScreen) 
         cache.rasterSize(p, w, h);
         EXPECT_EQ(w, c.rw);
         EXPECT_EQ(h, c.rh);
+    }
+}
+
+// The budget follows the part of the screen that the layout's canvas fills: a taller phone
+// shows the same panels with longer backgrounds.
+TEST_F(RasterCacheTest, TheBudgetFollowsTheCanvasOnScreen) {
+    const struct {
+        int w, h;
+        float aspect;
+        double canvasPixels;
+    } cases[] = {
+        {1080, 1920, 9.f / 16, 1080.0 * 1920}, {1080, 2400, 9.f / 16, 1080.0 * 1920},
+        {1080, 2400, 0, 1080.0 * 2400},        {1920, 1080, 9.f / 16, 607.5 * 1080},
+        {2160, 3840, 9.f / 16, 2160.0 * 3840},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " " << c.aspect);
+        RasterCache sized(0);
+        sized.setScreen(c.w, c.h, 4096, c.aspect);
+        const double want = std::max(double(16 << 20), 3.5 * 4 * c.canvasPixels);  // 16 MB at least
+        EXPECT_NEAR(double(sized.stats().budgetBytes), want, 64);
     }
 }
 
