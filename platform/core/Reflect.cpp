@@ -441,18 +441,43 @@ std::string FieldInfo::missing(Component* c) const {
 
 // ---- Binding ----------------------------------------------------------------------------------
 
+void Binding::resolve() {
+    const ComponentType* t = target ? target->componentType() : nullptr;
+    withoutArg = t ? t->op(op, 0) : nullptr;
+    withArg = t ? t->op(op, 1) : nullptr;
+    resolved = true;
+}
+
 void Binding::operator()(const std::vector<Value>& passed) const {
     if (!target) return;
     const ComponentType* t = target->componentType();
     if (!t) return;
+    const OpInfo* none0 = resolved ? withoutArg : t->op(op, 0);
+    const OpInfo* one = resolved ? withArg : t->op(op, 1);
+    // A fixed argument, or what the handler passes on when an overload takes it, or nothing.
+    const std::vector<Value> none, fixed = arg ? std::vector<Value>{*arg} : none;
+    const std::vector<Value>* args = &none;
+    const OpInfo* o = none0;
+    if (arg) {
+        args = &fixed;
+        o = one;
+    } else if (passed.size() == 1 && one) {
+        args = &passed;
+        o = one;
+    } else if (passed.size() > 1 && t->op(op, passed.size())) {
+        args = &passed;
+        o = nullptr;
+    }
     try {
-        if (arg) {
-            t->call(target, op, {*arg});
-        } else if (t->op(op, passed.size())) {
-            t->call(target, op, passed);
-        } else {
-            t->call(target, op, {});
+        if (!o) {  // several passed on, or no such overload: the registry calls, or says why
+            t->call(target, op, *args);
+            return;
         }
+        std::vector<Value> converted;
+        converted.reserve(args->size());
+        for (std::size_t i = 0; i < args->size(); ++i)
+            converted.push_back(o->params[i]->convert((*args)[i]));
+        o->invoke(target, converted);
     } catch (const ReflectError& e) {
         Log::error(fmt::format("{}.{}: {}", t->name, op, e.what()));
     }

@@ -155,6 +155,13 @@ struct Binding {
     std::string op;
     std::optional<Value> arg;
     void operator()(const std::vector<Value>& passed = {}) const;  // logs an error if it cannot
+    // Looks the operation up once (the loader does, when it binds), so that a press does not
+    // search the registry by name; unresolved bindings are resolved on their first call.
+    void resolve();
+
+    const OpInfo* withoutArg = nullptr;  // the operation's overload without arguments
+    const OpInfo* withArg = nullptr;     // and with one
+    bool resolved = false;
 };
 
 struct ComponentType {

@@ -548,6 +548,7 @@ void Loader::resolveBinding(const PendingBinding& b) {
         fail(d, b.ptr, fmt::format("a {} cannot be bound", b.type->name));
         return;
     }
+    bound.resolve();
     b.type->bind(b.address, bound);
 }
 
