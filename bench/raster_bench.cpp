@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/Registration.h"
+#include "bench/BenchSetup.h"
 #include "platform/assets/Asset.h"
 #include "platform/assets/Fonts.h"
 #include "platform/audio/AudioSource.h"
@@ -28,18 +29,7 @@
 
 namespace {
 
-void setUp() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    pb::Log::setEcho(false);
-    pb::registerAllTypes();
-    pb::Audio::init(true);
-    pb::Prefs::get().openInMemory();
-    pb::Engine::get().setStageBuilder(pb::Layout::loadStage);
-}
+using pbbench::setUp;
 
 // The main menu's background at 1080 x 1920, times its raster scale (range(0) per cent).
 void BM_RasteriseBackground(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/Registration.h"
+#include "bench/BenchSetup.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -13,18 +14,7 @@
 
 namespace {
 
-void setUp() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    pb::Log::setEcho(false);
-    pb::registerAllTypes();
-    pb::Audio::init(true);
-    pb::Prefs::get().openInMemory();
-    pb::Engine::get().setStageBuilder(pb::Layout::loadStage);
-}
+using pbbench::setUp;
 
 void startMainStage() {
     pb::Engine::get().reset();

@@ -5,6 +5,7 @@
 // the top-left corner clockwise, which lets the software renderer blit them texel for pixel.
 // Also each drawn component: images (flat or with thickness), sprites, particles, texts.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -122,28 +123,29 @@ void DrawState::flush(SDL_Texture* tex) {
     indices.clear();
 }
 
-bool DrawState::offScreen(const Frame& f) const {
+namespace {
+// The screen rectangle that a frame's four corners span: x0, x1, y0, y1.
+std::array<float, 4> screenBounds(const Frame& f) {
     SDL_FPoint p[4] = {f.at(0, 0), f.at(1, 0), f.at(1, 1), f.at(0, 1)};
-    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    std::array<float, 4> b{p[0].x, p[0].x, p[0].y, p[0].y};
     for (auto& q : p) {
-        x0 = std::min(x0, q.x);
-        x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y);
-        y1 = std::max(y1, q.y);
+        b[0] = std::min(b[0], q.x);
+        b[1] = std::max(b[1], q.x);
+        b[2] = std::min(b[2], q.y);
+        b[3] = std::max(b[3], q.y);
     }
+    return b;
+}
+}  // namespace
+
+bool DrawState::offScreen(const Frame& f) const {
+    auto [x0, x1, y0, y1] = screenBounds(f);
     return x1 <= 0 || y1 <= 0 || x0 >= width || y0 >= height || !(x1 - x0 > 0.01f) ||
            !(y1 - y0 > 0.01f);
 }
 
 bool DrawState::nearScreen(const Frame& f) const {
-    SDL_FPoint p[4] = {f.at(0, 0), f.at(1, 0), f.at(1, 1), f.at(0, 1)};
-    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (auto& q : p) {
-        x0 = std::min(x0, q.x);
-        x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y);
-        y1 = std::max(y1, q.y);
-    }
+    auto [x0, x1, y0, y1] = screenBounds(f);
     return x1 > -width && y1 > -height && x0 < 2 * width && y0 < 2 * height;
 }
 
