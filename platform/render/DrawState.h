@@ -18,6 +18,7 @@
 
 #include "platform/core/Value.h"
 #include "platform/render/RasterCache.h"
+#include "platform/render/SoftRaster.h"
 #include "platform/ui/Text.h"
 
 namespace pb {
@@ -105,6 +106,8 @@ struct DrawState {
 
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
+    bool batchUpright = true;  // every quad of the batch upright (blitted in software)
+    SoftTarget soft;           // headless: turned triangles are drawn here (SoftRaster.h)
 
     // A look-only pass: every drawing call is folded into `look` instead of being made, so that
     // a frame equal to the last one can be skipped. New textures mean a new look.
@@ -155,6 +158,7 @@ struct DrawState {
     // Appends a whole quad to the batch, corners from the top left clockwise.
     void addQuad(const Frame& f, SDL_Color c);
     void flush(SDL_Texture* tex);
+    bool drawSoft(SDL_Texture* tex);  // the batch drawn into `soft`; false: SDL draws it
     bool offScreen(const Frame& f) const;
     bool nearScreen(const Frame& f) const;  // within a screen of its edges
     // The rows of a picture `rows` high drawn over `f` that fall on the screen, top row 0.

@@ -3,6 +3,7 @@
 // on the GPU and in software (only plain upright colour rectangles are filled directly, which
 // software does five times faster). Upright quads are snapped to whole pixels and listed from
 // the top-left corner clockwise, which lets the software renderer blit them texel for pixel.
+// Headless, a batch that SDL would rasterise through its slow general path goes to SoftRaster.
 // Also each drawn component: images (flat or with thickness), sprites, particles, texts.
 #include <algorithm>
 #include <array>
@@ -90,8 +91,13 @@ void DrawState::setDrawBlend(SDL_BlendMode m) {
     drawBlend = m;
 }
 
+namespace {
+bool upright(const Frame& f) { return f.ex.y == 0.f && f.ey.x == 0.f; }
+}  // namespace
+
 void DrawState::fan(SDL_Texture* tex, const Frame& f, const glm::vec2* unit, int count,
                     SDL_Color c) {
+    batchUpright = batchUpright && upright(f);
     for (int i = 0; i < count; ++i)
         verts.push_back({f.at(unit[i].x, unit[i].y), c, {unit[i].x, 1.f - unit[i].y}});
     for (int i = 1; i + 1 < count; ++i) {
@@ -103,6 +109,7 @@ void DrawState::fan(SDL_Texture* tex, const Frame& f, const glm::vec2* unit, int
 }
 
 void DrawState::addQuad(const Frame& f, SDL_Color c) {
+    batchUpright = batchUpright && upright(f);
     int base = int(verts.size());
     verts.push_back({f.at(0, 1), c, {0, 0}});
     verts.push_back({f.at(1, 1), c, {1, 0}});
@@ -116,11 +123,40 @@ void DrawState::flush(SDL_Texture* tex) {
         mixValue(tex);
         mix(verts.data(), verts.size() * sizeof(SDL_Vertex));
         mix(indices.data(), indices.size() * sizeof(int));
-    } else if (!verts.empty())
+    } else if (!verts.empty() && !drawSoft(tex)) {
         SDL_RenderGeometry(sdl, tex, verts.data(), int(verts.size()), indices.data(),
                            int(indices.size()));
+    }
     verts.clear();
     indices.clear();
+    batchUpright = true;
+}
+
+bool DrawState::drawSoft(SDL_Texture* tex) {
+    if (!soft) return false;
+    SDL_BlendMode mode = drawBlend;
+    if (tex && SDL_GetTextureBlendMode(tex, &mode) != 0) return false;
+    // SDL's own fast paths stay with it: an upright picture copied or alpha-blended texel for
+    // pixel, an opaque one stretched (SIMD), an upright plain rectangle.
+    bool scaled = false;
+    if (batchUpright && tex) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        const SDL_Vertex& a = verts[0];
+        const SDL_Vertex& b = verts[2 % verts.size()];
+        const float du = std::abs(b.tex_coord.x - a.tex_coord.x) * float(tw);
+        const float dv = std::abs(b.tex_coord.y - a.tex_coord.y) * float(th);
+        scaled = std::abs(std::abs(b.position.x - a.position.x) - du) > 0.5f ||
+                 std::abs(std::abs(b.position.y - a.position.y) - dv) > 0.5f;
+        const SDL_Color c = a.color;
+        const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+        if (verts.size() == 4 && plain && (!scaled || mode == SDL_BLENDMODE_NONE)) return false;
+    } else if (batchUpright) {
+        return false;
+    }
+    SDL_RenderFlush(sdl);  // what SDL has queued lies below
+    return softTriangles(soft, tex, verts.data(), indices.data(), int(indices.size()), mode,
+                         batchUpright && scaled);
 }
 
 namespace {

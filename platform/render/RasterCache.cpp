@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/DrawState.h"
 #include "platform/render/RasterWorkers.h"
+#include "platform/render/SoftRaster.h"
 
 namespace pb {
 
@@ -187,8 +188,7 @@ void RasterCache::upload(std::size_t maxBytes) {
             continue;
         }
         slot->pending = false;
-        SDL_Texture* tex =
-            res.surface && sdl_ ? SDL_CreateTextureFromSurface(sdl_, res.surface) : nullptr;
+        SDL_Texture* tex = res.surface && sdl_ ? draw::textureFrom(sdl_, res.surface) : nullptr;
         RasterWorkers::freeSurface(res.surface);
         if (!tex) {
             bytes_ -= slot->bytes;
@@ -375,7 +375,7 @@ SDL_Texture* DrawState::upload(SDL_Surface* surf) {
                             ? surf
                             : SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return nullptr;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, argb);
+    SDL_Texture* tex = textureFrom(sdl, argb);
     ++uploads;
     if (argb != surf) SDL_FreeSurface(argb);
     if (tex) {

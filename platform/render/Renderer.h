@@ -1,6 +1,8 @@
 // Draws the live stage with SDL's renderer: every quad through SDL_RenderGeometry (so rotation
-// about x, y and z, tint, alpha and fills share one path on the GPU and in software). Pictures
-// are rasterised from SVG at the size drawn, on worker threads, and cached (RasterCache.h).
+// about x, y and z, tint, alpha and fills share one path on the GPU and in software). Headless,
+// the quads that SDL's software renderer draws slowly (turned, tinted, stretched with blending)
+// are drawn straight into the surface (SoftRaster.h). Pictures are rasterised from SVG at the
+// size drawn, on worker threads, and cached (RasterCache.h).
 #pragma once
 
 #include <cstdint>

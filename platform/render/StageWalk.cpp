@@ -150,6 +150,7 @@ void DrawState::finishPreparing() {
     layer = nullptr;
     verts.clear();
     indices.clear();
+    batchUpright = true;
 }
 
 }  // namespace draw
@@ -187,6 +188,9 @@ bool Renderer::draw(Node* stage) {
     st.pictures.setRenderer(renderer_);
     st.pictures.setScreen(w_, h_, st.maxTexture, st.canvasAspect);
     st.pictures.setWaiting(waitForPictures_);
+    st.soft = surface_ ? draw::SoftTarget{static_cast<std::uint32_t*>(surface_->pixels),
+                                          surface_->pitch / 4, w_, h_}
+                       : draw::SoftTarget{};
     st.shownLayers.clear();
     auto uploads = [&st] { return st.uploads + std::uint64_t(st.pictures.stats().rasters); };
     const std::uint64_t uploadsBefore = uploads();
@@ -203,6 +207,7 @@ bool Renderer::draw(Node* stage) {
         st.dry = false;
         st.verts.clear();
         st.indices.clear();
+        st.batchUpright = true;
         if (waitForPictures_) st.pictures.finish();
         const std::uint64_t look = st.look | 1;  // never 0, which means "unknown"
         if (skipUnchanged_) {

@@ -1,0 +1,399 @@
+#include "platform/render/SoftRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace pb::draw {
+
+namespace {
+
+bool isSoftware(SDL_Renderer* sdl) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+// Four 8-bit channels widened to 16-bit lanes (blue, green, red, alpha in memory order), so
+// that one pixel's arithmetic is a few vector operations.
+using Lanes = std::uint16_t __attribute__((vector_size(8)));
+using Bytes = std::uint8_t __attribute__((vector_size(4)));
+
+inline Lanes widen(std::uint32_t p) {
+    Bytes b;
+    std::memcpy(&b, &p, 4);
+    return __builtin_convertvector(b, Lanes);
+}
+inline std::uint32_t narrow(Lanes l) {
+    const Bytes b = __builtin_convertvector(l, Bytes);
+    std::uint32_t p;
+    std::memcpy(&p, &b, 4);
+    return p;
+}
+inline Lanes splat(std::uint16_t v) { return Lanes{v, v, v, v}; }
+inline Lanes div255(Lanes v) { return (v + 1 + (v >> 8)) >> 8; }  // exact up to 255 * 255
+
+struct Texels {
+    const std::uint32_t* pixels = nullptr;
+    int pitch = 0, w = 0, h = 0;  // pitch in pixels
+};
+
+// One call's triangles, drawn on the rows [rowFrom, rowTo) of the target.
+struct Job {
+    SoftTarget dst;
+    Texels tex;  // no pixels: the colour alone
+    const SDL_Vertex* verts = nullptr;
+    const int* indices = nullptr;
+    int count = 0;
+    SDL_Color c{};
+    Lanes mod{};            // the colour as lanes
+    bool modulate = false;  // the colour is not white
+    bool blend = true;
+    bool smooth = false;  // bilinear, as SDL stretches; else the nearest texel
+    int rowFrom = 0, rowTo = 0;
+    // An upright picture: pixel column x samples texel column u0 + (x + 0.5 - rx0) du, row y
+    // texel row v0 + (y + 0.5 - ry0) dv; it covers the pixels [ix0, ix1) x [iy0, iy1).
+    bool rect = false;
+    float rx0 = 0, ry0 = 0, u0 = 0, v0 = 0, du = 0, dv = 0;
+    int ix0 = 0, ix1 = 0, iy0 = 0, iy1 = 0;
+};
+
+// One pixel as SDL's software blits make it: straight alpha, the colour modulating the texel,
+// every product divided by 255 (exactly, as SDL does).
+inline void put(std::uint32_t& d, std::uint32_t s, const Job& j) {
+    if (j.blend && (s >> 24) == 0) return;
+    Lanes src = widen(s);
+    if (j.modulate) src = div255(src * j.mod);
+    if (!j.blend) {
+        d = narrow(src);
+        return;
+    }
+    const std::uint16_t sa = src[3];
+    if (sa == 0) return;
+    if (sa == 255) {
+        d = narrow(src);
+        return;
+    }
+    d = narrow(div255(src * Lanes{sa, sa, sa, 255}) + div255(widen(d) * splat(255 - sa)));
+}
+
+// Two texels mixed by `w` (0 to 256: all of the first to all of the second).
+inline Lanes mix(std::uint32_t a, std::uint32_t b, std::uint16_t w) {
+    return (widen(a) * splat(256 - w) + widen(b) * splat(w)) >> 8;
+}
+inline std::uint32_t mix4(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                          std::uint16_t wx, std::uint16_t wy) {
+    if (a == b && a == c && a == d) return a;
+    return narrow((mix(a, b, wx) * splat(256 - wy) + mix(c, d, wx) * splat(wy)) >> 8);
+}
+
+// Where a row or column of pixels samples the texture: the texel (smooth: the first of two)
+// and the weight of the second (0 to 256).
+struct Tap {
+    int at;
+    std::uint16_t w;
+};
+inline Tap tapAt(float texel, int size, bool smooth) {
+    if (!std::isfinite(texel)) texel = 0;
+    if (!smooth) return {int(std::floor(std::clamp(texel, 0.f, float(size - 1)))), 0};
+    const float t = std::clamp(texel - 0.5f, 0.f, float(size - 1));
+    const int at = std::min(int(t), size - 1);
+    return {at, std::uint16_t(std::min(256.f, (t - float(at)) * 256.f + 0.5f))};
+}
+
+void drawRect(const Job& j) {
+    const int y0 = std::max(j.iy0, j.rowFrom), y1 = std::min(j.iy1, j.rowTo);
+    if (y0 >= y1 || j.ix0 >= j.ix1) return;
+    const int w = j.ix1 - j.ix0;
+    // The columns are the same on every row: worked out once.
+    std::vector<Tap> cols(static_cast<std::size_t>(w));
+    for (int i = 0; i < w; ++i)
+        cols[std::size_t(i)] =
+            tapAt(j.u0 + (float(j.ix0 + i) + 0.5f - j.rx0) * j.du, j.tex.w, j.smooth);
+    for (int row = y0; row < y1; ++row) {
+        const Tap r = tapAt(j.v0 + (float(row) + 0.5f - j.ry0) * j.dv, j.tex.h, j.smooth);
+        const std::uint32_t* t0 = j.tex.pixels + std::size_t(r.at) * std::size_t(j.tex.pitch);
+        const std::uint32_t* t1 = r.at + 1 < j.tex.h ? t0 + j.tex.pitch : t0;
+        std::uint32_t* out = j.dst.pixels + std::size_t(row) * std::size_t(j.dst.pitch) + j.ix0;
+        if (!j.smooth) {
+            for (int i = 0; i < w; ++i) put(out[i], t0[cols[std::size_t(i)].at], j);
+            continue;
+        }
+        for (int i = 0; i < w; ++i) {
+            const Tap& c = cols[std::size_t(i)];
+            const int next = c.at + 1 < j.tex.w ? c.at + 1 : c.at;
+            put(out[i], mix4(t0[c.at], t0[next], t1[c.at], t1[next], c.w, r.w), j);
+        }
+    }
+}
+
+// The texel at 16.16 position (fu, fv), smooth or the nearest.
+inline std::uint32_t sample(const Texels& t, std::int64_t u, std::int64_t v, bool smooth) {
+    // Far outside (a sliver's extrapolated ends) is the edge texel.
+    auto fu = std::int32_t(std::clamp<std::int64_t>(u, -(1 << 20), std::int64_t(t.w + 1) << 16));
+    auto fv = std::int32_t(std::clamp<std::int64_t>(v, -(1 << 20), std::int64_t(t.h + 1) << 16));
+    if (!smooth) {
+        const int x = std::clamp(fu, 0, (t.w - 1) << 16) >> 16;
+        const int y = std::clamp(fv, 0, (t.h - 1) << 16) >> 16;
+        return t.pixels[std::size_t(y) * std::size_t(t.pitch) + std::size_t(x)];
+    }
+    fu = std::clamp(fu - 32768, 0, (t.w - 1) << 16);
+    fv = std::clamp(fv - 32768, 0, (t.h - 1) << 16);
+    const int x0 = fu >> 16, y0 = fv >> 16;
+    const int x1 = std::min(x0 + 1, t.w - 1), y1 = std::min(y0 + 1, t.h - 1);
+    const std::uint32_t* r0 = t.pixels + std::size_t(y0) * std::size_t(t.pitch);
+    const std::uint32_t* r1 = t.pixels + std::size_t(y1) * std::size_t(t.pitch);
+    return mix4(r0[x0], r0[x1], r1[x0], r1[x1], std::uint16_t((fu >> 8) & 255),
+                std::uint16_t((fv >> 8) & 255));
+}
+
+void drawTriangle(const Job& j, const SDL_Vertex& v0, const SDL_Vertex& v1, const SDL_Vertex& v2) {
+    const float x[3] = {v0.position.x, v1.position.x, v2.position.x};
+    const float y[3] = {v0.position.y, v1.position.y, v2.position.y};
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(x[k]) || !std::isfinite(y[k])) return;
+    const float det = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (!(std::abs(det) > 1e-6f) || !std::isfinite(det)) return;  // no area
+    const float ymin = std::min({y[0], y[1], y[2]}), ymax = std::max({y[0], y[1], y[2]});
+    const int from = std::max(j.rowFrom, int(std::ceil(std::clamp(ymin, -1e6f, 1e6f) - 0.5f)));
+    const int to = std::min(j.rowTo, int(std::ceil(std::clamp(ymax, -1e6f, 1e6f) - 0.5f)));
+    if (from >= to) return;
+
+    // The texture position as a plane over the screen, in texels.
+    const float tw = float(j.tex.w), th = float(j.tex.h);
+    const float u[3] = {v0.tex_coord.x * tw, v1.tex_coord.x * tw, v2.tex_coord.x * tw};
+    const float v[3] = {v0.tex_coord.y * th, v1.tex_coord.y * th, v2.tex_coord.y * th};
+    const float dudx = ((u[1] - u[0]) * (y[2] - y[0]) - (u[2] - u[0]) * (y[1] - y[0])) / det;
+    const float dudy = ((u[2] - u[0]) * (x[1] - x[0]) - (u[1] - u[0]) * (x[2] - x[0])) / det;
+    const float dvdx = ((v[1] - v[0]) * (y[2] - y[0]) - (v[2] - v[0]) * (y[1] - y[0])) / det;
+    const float dvdy = ((v[2] - v[0]) * (x[1] - x[0]) - (v[1] - v[0]) * (x[2] - x[0])) / det;
+    if (!std::isfinite(dudx + dudy + dvdx + dvdy)) return;
+    constexpr float kOne = 65536.f;
+    // Stepped in 64 bits: a thin sliver can have a steep gradient.
+    const auto stepU = std::int64_t(std::clamp(dudx * kOne, -1e12f, 1e12f));
+    const auto stepV = std::int64_t(std::clamp(dvdx * kOne, -1e12f, 1e12f));
+
+    for (int row = from; row < to; ++row) {
+        const float yc = float(row) + 0.5f;
+        // Where the row's centre line crosses the two edges that span it.
+        float xs[2];
+        int n = 0;
+        for (int e = 0; e < 3 && n < 2; ++e) {
+            const int a = e, b = (e + 1) % 3;
+            if ((y[a] <= yc && yc < y[b]) || (y[b] <= yc && yc < y[a]))
+                xs[n++] = x[a] + (yc - y[a]) * (x[b] - x[a]) / (y[b] - y[a]);
+        }
+        if (n < 2) continue;
+        const float xl = std::max(std::min(xs[0], xs[1]), -1e6f);
+        const float xr = std::min(std::max(xs[0], xs[1]), 1e6f);
+        const int i0 = std::max(0, int(std::ceil(xl - 0.5f)));
+        const int i1 = std::min(j.dst.w, int(std::ceil(xr - 0.5f)));
+        if (i0 >= i1) continue;
+        std::uint32_t* out = j.dst.pixels + std::size_t(row) * std::size_t(j.dst.pitch);
+        if (!j.tex.pixels) {
+            for (int i = i0; i < i1; ++i) put(out[i], 0xffffffffu, j);
+            continue;
+        }
+        const float px = float(i0) + 0.5f - x[0], py = yc - y[0];
+        const float uf = u[0] + dudx * px + dudy * py, vf = v[0] + dvdx * px + dvdy * py;
+        if (!std::isfinite(uf + vf)) continue;
+        auto fu = std::int64_t(std::clamp(uf, -1.f, tw + 1.f) * kOne);
+        auto fv = std::int64_t(std::clamp(vf, -1.f, th + 1.f) * kOne);
+        for (int i = i0; i < i1; ++i, fu += stepU, fv += stepV)
+            put(out[i], sample(j.tex, fu, fv, j.smooth), j);
+    }
+}
+
+void drawRows(const Job& j) {
+    if (j.rect) {
+        drawRect(j);
+        return;
+    }
+    for (int k = 0; k + 2 < j.count; k += 3)
+        drawTriangle(j, j.verts[j.indices[k]], j.verts[j.indices[k + 1]],
+                     j.verts[j.indices[k + 2]]);
+}
+
+// A second thread for the lower rows of a large call; the frame thread draws the upper ones.
+class RowHelper {
+  public:
+    ~RowHelper() {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            quit_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+    void draw(const Job& upper, const Job& lower) {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+            job_ = &lower;
+        }
+        wake_.notify_one();
+        drawRows(upper);
+        std::unique_lock<std::mutex> l(m_);
+        done_.wait(l, [this] { return job_ == nullptr; });
+    }
+
+  private:
+    void run() {
+        std::unique_lock<std::mutex> l(m_);
+        for (;;) {
+            wake_.wait(l, [this] { return job_ != nullptr || quit_; });
+            if (quit_) return;
+            const Job* j = job_;
+            l.unlock();
+            drawRows(*j);
+            l.lock();
+            job_ = nullptr;
+            done_.notify_one();
+        }
+    }
+    std::mutex m_;
+    std::condition_variable wake_, done_;
+    const Job* job_ = nullptr;
+    bool quit_ = false;
+    std::thread thread_;
+};
+
+RowHelper& rowHelper() {
+    static RowHelper h;
+    return h;
+}
+
+// Below this many pixels of rows a call is drawn on the frame thread alone: waking the helper
+// costs more than it saves.
+constexpr double kSplitPixels = 64.0 * 1024;
+
+// One quad whose corners make an upright rectangle with the texture square on it: drawn by
+// rows and columns, each column's texels found once.
+void uprightRect(Job& j, SDL_Texture*) {
+    const SDL_Vertex* q[4];
+    int n = 0;
+    for (int k = 0; k < j.count && n < 4; ++k) {
+        const SDL_Vertex* v = &j.verts[j.indices[k]];
+        if (std::find(q, q + n, v) == q + n) q[n++] = v;
+    }
+    if (n != 4) return;
+    float xa = q[0]->position.x, xb = xa, ya = q[0]->position.y, yb = ya;
+    for (const SDL_Vertex* v : q) {
+        xa = std::min(xa, v->position.x);
+        xb = std::max(xb, v->position.x);
+        ya = std::min(ya, v->position.y);
+        yb = std::max(yb, v->position.y);
+    }
+    if (!(xb - xa > 0.f) || !(yb - ya > 0.f)) return;
+    // Every corner on the rectangle's corners, u following x alone and v following y alone.
+    const SDL_Vertex* at[2][2] = {};
+    for (const SDL_Vertex* v : q) {
+        const bool right = v->position.x == xb, bottom = v->position.y == yb;
+        if ((v->position.x != xa && !right) || (v->position.y != ya && !bottom)) return;
+        at[right][bottom] = v;
+    }
+    for (auto& c : at)
+        for (auto* v : c)
+            if (!v) return;
+    if (at[0][0]->tex_coord.x != at[0][1]->tex_coord.x ||
+        at[1][0]->tex_coord.x != at[1][1]->tex_coord.x ||
+        at[0][0]->tex_coord.y != at[1][0]->tex_coord.y ||
+        at[0][1]->tex_coord.y != at[1][1]->tex_coord.y)
+        return;
+    const float du = (at[1][0]->tex_coord.x - at[0][0]->tex_coord.x) * float(j.tex.w) / (xb - xa);
+    const float dv = (at[0][1]->tex_coord.y - at[0][0]->tex_coord.y) * float(j.tex.h) / (yb - ya);
+    if (!std::isfinite(du + dv + at[0][0]->tex_coord.x + at[0][0]->tex_coord.y)) return;
+    j.rect = true;
+    j.rx0 = xa;
+    j.ry0 = ya;
+    j.u0 = at[0][0]->tex_coord.x * float(j.tex.w);
+    j.v0 = at[0][0]->tex_coord.y * float(j.tex.h);
+    j.du = du;
+    j.dv = dv;
+    // The pixels whose centres it covers, bounded in floats first (a huge scale is fine).
+    auto first = [](float edge, int size) {
+        return int(std::ceil(std::clamp(edge, 0.f, float(size)) - 0.5f));
+    };
+    j.ix0 = first(xa, j.dst.w);
+    j.ix1 = first(xb, j.dst.w);
+    j.iy0 = first(ya, j.dst.h);
+    j.iy1 = first(yb, j.dst.h);
+}
+
+}  // namespace
+
+SDL_Texture* textureFrom(SDL_Renderer* sdl, SDL_Surface* surf) {
+    if (!isSoftware(sdl) || surf->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return SDL_CreateTextureFromSurface(sdl, surf);
+    SDL_Texture* tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         surf->w, surf->h);
+    if (!tex) return nullptr;
+    if (SDL_MUSTLOCK(surf)) SDL_LockSurface(surf);
+    const int rc = SDL_UpdateTexture(tex, nullptr, surf->pixels, surf->pitch);
+    if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+    if (rc != 0) {
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    return tex;
+}
+
+bool softTriangles(const SoftTarget& dst, SDL_Texture* tex, const SDL_Vertex* verts,
+                   const int* indices, int count, SDL_BlendMode mode, bool smooth) {
+    if (!dst || count < 3 || (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND))
+        return false;
+    Job j;
+    j.dst = dst;
+    j.verts = verts;
+    j.indices = indices;
+    j.count = count;
+    j.blend = mode == SDL_BLENDMODE_BLEND;
+    j.smooth = smooth;
+    j.c = verts[indices[0]].color;
+    j.mod = Lanes{j.c.b, j.c.g, j.c.r, j.c.a};
+    j.modulate = j.c.r != 255 || j.c.g != 255 || j.c.b != 255 || j.c.a != 255;
+    float ymin = 1e30f, ymax = -1e30f, xmin = 1e30f, xmax = -1e30f;
+    for (int k = 0; k < count; ++k) {
+        const SDL_Vertex& v = verts[indices[k]];
+        const SDL_Color& c = v.color;
+        if (c.r != j.c.r || c.g != j.c.g || c.b != j.c.b || c.a != j.c.a) return false;
+        ymin = std::min(ymin, v.position.y);
+        ymax = std::max(ymax, v.position.y);
+        xmin = std::min(xmin, v.position.x);
+        xmax = std::max(xmax, v.position.x);
+    }
+    void* locked = nullptr;
+    if (tex) {
+        Uint32 format = 0;
+        int access = 0, pitch = 0;
+        if (SDL_QueryTexture(tex, &format, &access, &j.tex.w, &j.tex.h) != 0 ||
+            format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING ||
+            j.tex.w <= 0 || j.tex.h <= 0 || j.tex.w > 8192 || j.tex.h > 8192)
+            return false;
+        if (SDL_LockTexture(tex, nullptr, &locked, &pitch) != 0) return false;
+        j.tex.pixels = static_cast<const std::uint32_t*>(locked);
+        j.tex.pitch = pitch / 4;
+    }
+    if (tex && count == 6) uprightRect(j, tex);
+    const int top = int(std::floor(std::clamp(ymin, 0.f, float(dst.h))));
+    const int bottom = int(std::ceil(std::clamp(ymax, 0.f, float(dst.h))));
+    const double area = double(bottom - top) * std::clamp(double(xmax - xmin), 0.0, double(dst.w));
+    if (area >= kSplitPixels && bottom - top >= 2) {
+        Job upper = j, lower = j;
+        upper.rowFrom = top;
+        upper.rowTo = lower.rowFrom = top + (bottom - top) / 2;
+        lower.rowTo = bottom;
+        rowHelper().draw(upper, lower);
+    } else {
+        j.rowFrom = top;
+        j.rowTo = bottom;
+        drawRows(j);
+    }
+    if (tex) SDL_UnlockTexture(tex);
+    return true;
+}
+
+}  // namespace pb::draw

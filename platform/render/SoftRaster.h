@@ -1,0 +1,36 @@
+// Turned triangles drawn straight into a software renderer's surface. SDL's software renderer
+// rasterises a turned textured triangle through a general path, a pixel at a time with its
+// blend looked up per pixel (some 30 ns a pixel: a gun model of 14 layers turned at 1080 x 1920
+// took 150 ms a frame). Here each row is walked with the texture position stepped in fixed
+// point, blended as SDL blends, and the rows are shared with a helper thread. Upright pictures
+// that SDL blends through its general path (tinted, faded or stretched) are drawn here too.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace pb::draw {
+
+// The surface that a headless renderer draws on (ARGB8888).
+struct SoftTarget {
+    std::uint32_t* pixels = nullptr;
+    int pitch = 0;  // in pixels
+    int w = 0, h = 0;
+    explicit operator bool() const { return pixels != nullptr; }
+};
+
+// A surface as a texture. On the software renderer it is one that `softTriangles` can read
+// (streaming, so that locking it gives its own pixels, with nothing copied).
+SDL_Texture* textureFrom(SDL_Renderer* sdl, SDL_Surface* surf);
+
+// Draws the triangles `indices` of `verts` (one colour for all, as the renderer's callers give
+// them), textured by `tex` (nullptr: the colour alone) and blended as SDL blends `mode`
+// (NONE or BLEND). `smooth`: the texture sampled bilinearly, as SDL stretches an upright
+// picture; else the nearest texel, as SDL samples a turned one. False when it cannot (a
+// texture it cannot read, colours that differ): the caller draws them through SDL. Whatever
+// SDL has queued must be drawn first.
+bool softTriangles(const SoftTarget& dst, SDL_Texture* tex, const SDL_Vertex* verts,
+                   const int* indices, int count, SDL_BlendMode mode, bool smooth = false);
+
+}  // namespace pb::draw

@@ -1,0 +1,155 @@
+// The software path for turned, tinted and stretched pictures, checked against what SDL's own
+// software renderer draws for the same triangles on the same background.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/render/SoftRaster.h"
+
+using namespace pb::draw;
+
+namespace {
+
+constexpr int kSize = 96;
+
+// A software renderer over its own surface, the background a pattern so that blending shows.
+struct Canvas {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    Canvas() {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        auto* p = static_cast<std::uint32_t*>(surface->pixels);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                p[y * surface->pitch / 4 + x] = 0xff000000u | std::uint32_t((x * 5) & 255) << 16 |
+                                                std::uint32_t(y * 2) << 8 |
+                                                std::uint32_t(((x ^ y) & 8) ? 200 : 40);
+    }
+    ~Canvas() {
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+    SoftTarget target() const {
+        return {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, kSize, kSize};
+    }
+    std::uint32_t at(int x, int y) const {
+        return static_cast<const std::uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x];
+    }
+};
+
+// A 32 x 32 picture: colour gradients, alpha from clear at the left to opaque at the right.
+SDL_Texture* picture(SDL_Renderer* sdl) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* p = static_cast<std::uint32_t*>(s->pixels);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            p[y * s->pitch / 4 + x] = std::uint32_t(std::min(255, x * 9)) << 24 |
+                                      std::uint32_t(y * 8) << 16 | std::uint32_t(255 - x * 8) << 8 |
+                                      0x80u;
+    SDL_Texture* t = textureFrom(sdl, s);
+    SDL_FreeSurface(s);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+// A quad from its centre, half sizes and turn, corners from the top left clockwise.
+std::vector<SDL_Vertex> quad(float cx, float cy, float hw, float hh, float degrees, SDL_Color c) {
+    const float a = degrees * 3.14159265f / 180.f, co = std::cos(a), si = std::sin(a);
+    const float corner[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    std::vector<SDL_Vertex> v;
+    for (int i = 0; i < 4; ++i)
+        v.push_back({{cx + corner[i][0] * co - corner[i][1] * si,
+                      cy + corner[i][0] * si + corner[i][1] * co},
+                     c,
+                     {uv[i][0], uv[i][1]}});
+    return v;
+}
+
+int channelDiff(std::uint32_t a, std::uint32_t b) {
+    int worst = 0;
+    for (int sh = 0; sh < 24; sh += 8)
+        worst = std::max(worst, std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)));
+    return worst;
+}
+
+}  // namespace
+
+struct SoftCase {
+    const char* what;
+    float hw, hh, degrees;
+    SDL_Color color;
+    bool textured;
+    bool smooth;
+    int tolerance;       // per channel
+    double mostlyEqual;  // the share of pixels within the tolerance
+};
+
+// Each case drawn by SDL and by the soft path, each on a fresh copy of the background.
+TEST(SoftRaster, DrawsWhatSdlDraws) {
+    const SoftCase cases[] = {
+        // Texel for pixel, the same integer blend as SDL's: exactly its pixels.
+        {"upright, tinted and faded", 16, 16, 0, {200, 120, 255, 150}, true, false, 0, 1.0},
+        // SDL's own alpha blit (kept for this case) rounds with shifts: off by at most 2.
+        {"upright, opaque white", 16, 16, 0, {255, 255, 255, 255}, true, false, 2, 1.0},
+        // Stretched: both bilinear, rounding apart.
+        {"upright, stretched 2.5 x", 40, 40, 0, {255, 255, 255, 255}, true, true, 3, 0.99},
+        // Turned: SDL snaps the corners to whole pixels, this path does not; the edges differ.
+        {"turned 30 degrees", 30, 20, 30, {255, 255, 255, 255}, true, false, 24, 0.97},
+        {"turned 75 degrees, tinted", 30, 12, 75, {90, 255, 160, 200}, true, false, 24, 0.97},
+        {"turned plain colour", 30, 20, 20, {255, 80, 0, 140}, false, false, 1, 0.9},
+    };
+    for (const SoftCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas bySdl, bySoft;
+        SDL_Texture* texA = c.textured ? picture(bySdl.sdl) : nullptr;
+        SDL_Texture* texB = c.textured ? picture(bySoft.sdl) : nullptr;
+        const std::vector<SDL_Vertex> v = quad(48, 48, c.hw, c.hh, c.degrees, c.color);
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetRenderDrawBlendMode(bySdl.sdl, SDL_BLENDMODE_BLEND);
+        ASSERT_EQ(SDL_RenderGeometry(bySdl.sdl, texA, v.data(), 4, idx, 6), 0);
+        SDL_RenderFlush(bySdl.sdl);
+        ASSERT_TRUE(
+            softTriangles(bySoft.target(), texB, v.data(), idx, 6, SDL_BLENDMODE_BLEND, c.smooth));
+        int within = 0, worst = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const int d = channelDiff(bySdl.at(x, y), bySoft.at(x, y));
+                worst = std::max(worst, d);
+                within += d <= c.tolerance;
+            }
+        EXPECT_GE(double(within) / (kSize * kSize), c.mostlyEqual) << "worst difference " << worst;
+        if (texA) SDL_DestroyTexture(texA);
+        if (texB) SDL_DestroyTexture(texB);
+    }
+}
+
+// What the path cannot draw it leaves to SDL, untouched.
+TEST(SoftRaster, RefusesWhatItCannotDraw) {
+    Canvas canvas;
+    SDL_Texture* readable = picture(canvas.sdl);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* sealed = SDL_CreateTextureFromSurface(canvas.sdl, s);  // static: no pixels
+    SDL_FreeSurface(s);
+    std::vector<SDL_Vertex> v = quad(48, 48, 20, 20, 30, {255, 255, 255, 255});
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    const std::uint32_t before = canvas.at(48, 48);
+    EXPECT_FALSE(softTriangles(canvas.target(), readable, v.data(), idx, 6, SDL_BLENDMODE_ADD));
+    EXPECT_FALSE(softTriangles(canvas.target(), sealed, v.data(), idx, 6, SDL_BLENDMODE_BLEND));
+    EXPECT_FALSE(softTriangles(SoftTarget{}, readable, v.data(), idx, 6, SDL_BLENDMODE_BLEND));
+    v[2].color = {0, 0, 0, 255};  // colours that differ: SDL shades them
+    EXPECT_FALSE(softTriangles(canvas.target(), readable, v.data(), idx, 6, SDL_BLENDMODE_BLEND));
+    EXPECT_EQ(canvas.at(48, 48), before);
+    // Corners far off screen or not numbers draw nothing wrong and nothing outside.
+    std::vector<SDL_Vertex> wild = quad(48, 48, 1e9f, 1e9f, 10, {255, 255, 255, 255});
+    wild[1].position.x = std::nanf("");
+    EXPECT_TRUE(softTriangles(canvas.target(), readable, wild.data(), idx, 6, SDL_BLENDMODE_BLEND));
+    SDL_DestroyTexture(readable);
+    SDL_DestroyTexture(sealed);
+}
