@@ -131,10 +131,7 @@ void drawRect(const Job& j) {
 }
 
 // The texel at 16.16 position (fu, fv), smooth or the nearest.
-inline std::uint32_t sample(const Texels& t, std::int64_t u, std::int64_t v, bool smooth) {
-    // Far outside (a sliver's extrapolated ends) is the edge texel.
-    auto fu = std::int32_t(std::clamp<std::int64_t>(u, -(1 << 20), std::int64_t(t.w + 1) << 16));
-    auto fv = std::int32_t(std::clamp<std::int64_t>(v, -(1 << 20), std::int64_t(t.h + 1) << 16));
+inline std::uint32_t sample(const Texels& t, std::int32_t fu, std::int32_t fv, bool smooth) {
     if (!smooth) {
         const int x = std::clamp(fu, 0, (t.w - 1) << 16) >> 16;
         const int y = std::clamp(fv, 0, (t.h - 1) << 16) >> 16;
@@ -202,8 +199,24 @@ void drawTriangle(const Job& j, const SDL_Vertex& v0, const SDL_Vertex& v1, cons
         if (!std::isfinite(uf + vf)) continue;
         auto fu = std::int64_t(std::clamp(uf, -1.f, tw + 1.f) * kOne);
         auto fv = std::int64_t(std::clamp(vf, -1.f, th + 1.f) * kOne);
+        const std::int64_t span = i1 - i0, limit = std::int64_t(1) << 30;
+        auto fits = [&](std::int64_t a, std::int64_t step) {
+            return std::abs(a) < limit && std::abs(a + span * step) < limit;
+        };
+        if (fits(fu, stepU) && fits(fv, stepV)) {
+            // The usual case: the whole row in 32 bits.
+            auto u32 = std::int32_t(fu), v32 = std::int32_t(fv);
+            const auto su = std::int32_t(stepU), sv = std::int32_t(stepV);
+            for (int i = i0; i < i1; ++i, u32 += su, v32 += sv)
+                put(out[i], sample(j.tex, u32, v32, j.smooth), j);
+            continue;
+        }
+        // A thin sliver's steep gradient: far outside is the edge texel.
         for (int i = i0; i < i1; ++i, fu += stepU, fv += stepV)
-            put(out[i], sample(j.tex, fu, fv, j.smooth), j);
+            put(out[i],
+                sample(j.tex, std::int32_t(std::clamp<std::int64_t>(fu, -limit, limit)),
+                       std::int32_t(std::clamp<std::int64_t>(fv, -limit, limit)), j.smooth),
+                j);
     }
 }
 
