@@ -104,29 +104,67 @@ inline Tap tapAt(float texel, int size, bool smooth) {
     return {at, std::uint16_t(std::min(256.f, (t - float(at)) * 256.f + 0.5f))};
 }
 
+// One texture row mixed along x at every column of the draw, as 16-bit lanes (four a pixel).
+void mixRow(const Job& j, const std::vector<Tap>& cols, int texRow, std::vector<Lanes>& out) {
+    const std::uint32_t* t = j.tex.pixels + std::size_t(texRow) * std::size_t(j.tex.pitch);
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        const Tap& c = cols[i];
+        const int next = c.at + 1 < j.tex.w ? c.at + 1 : c.at;
+        out[i] = mix(t[c.at], t[next], c.w);
+    }
+}
+
 void drawRect(const Job& j) {
     const int y0 = std::max(j.iy0, j.rowFrom), y1 = std::min(j.iy1, j.rowTo);
     if (y0 >= y1 || j.ix0 >= j.ix1) return;
     const int w = j.ix1 - j.ix0;
+    const auto n = static_cast<std::size_t>(w);
     // The columns are the same on every row: worked out once.
-    std::vector<Tap> cols(static_cast<std::size_t>(w));
+    std::vector<Tap> cols(n);
     for (int i = 0; i < w; ++i)
         cols[std::size_t(i)] =
             tapAt(j.u0 + (float(j.ix0 + i) + 0.5f - j.rx0) * j.du, j.tex.w, j.smooth);
+    // Smooth and stretched well past its size: the two texture rows a pixel row mixes, each
+    // mixed along x once and kept while the rows below still use it (a picture stretched k
+    // times uses each for k rows). Nearer its own size, each pixel mixes its four texels.
+    const bool keepRows = j.smooth && std::abs(j.dv) < 0.75f;
+    std::vector<Lanes> upper(keepRows ? n : 0), lower(keepRows ? n : 0);
+    int upperRow = -1, lowerRow = -1;
     for (int row = y0; row < y1; ++row) {
         const Tap r = tapAt(j.v0 + (float(row) + 0.5f - j.ry0) * j.dv, j.tex.h, j.smooth);
-        const std::uint32_t* t0 = j.tex.pixels + std::size_t(r.at) * std::size_t(j.tex.pitch);
-        const std::uint32_t* t1 = r.at + 1 < j.tex.h ? t0 + j.tex.pitch : t0;
         std::uint32_t* out = j.dst.pixels + std::size_t(row) * std::size_t(j.dst.pitch) + j.ix0;
         if (!j.smooth) {
-            for (int i = 0; i < w; ++i) put(out[i], t0[cols[std::size_t(i)].at], j);
+            const std::uint32_t* t = j.tex.pixels + std::size_t(r.at) * std::size_t(j.tex.pitch);
+            for (int i = 0; i < w; ++i) put(out[i], t[cols[std::size_t(i)].at], j);
             continue;
         }
-        for (int i = 0; i < w; ++i) {
-            const Tap& c = cols[std::size_t(i)];
-            const int next = c.at + 1 < j.tex.w ? c.at + 1 : c.at;
-            put(out[i], mix4(t0[c.at], t0[next], t1[c.at], t1[next], c.w, r.w), j);
+        const int next = r.at + 1 < j.tex.h ? r.at + 1 : r.at;
+        if (!keepRows) {
+            const std::uint32_t* t0 = j.tex.pixels + std::size_t(r.at) * std::size_t(j.tex.pitch);
+            const std::uint32_t* t1 = j.tex.pixels + std::size_t(next) * std::size_t(j.tex.pitch);
+            for (std::size_t i = 0; i < n; ++i) {
+                const Tap& c = cols[i];
+                const int right = c.at + 1 < j.tex.w ? c.at + 1 : c.at;
+                put(out[i], mix4(t0[c.at], t0[right], t1[c.at], t1[right], c.w, r.w), j);
+            }
+            continue;
         }
+        if (upperRow != r.at) {
+            if (lowerRow == r.at) {
+                std::swap(upper, lower);
+                std::swap(upperRow, lowerRow);
+            } else {
+                mixRow(j, cols, r.at, upper);
+                upperRow = r.at;
+            }
+        }
+        if (lowerRow != next) {
+            mixRow(j, cols, next, lower);
+            lowerRow = next;
+        }
+        const Lanes keep = splat(256 - r.w), take = splat(r.w);
+        for (std::size_t i = 0; i < n; ++i)
+            put(out[i], narrow((upper[i] * keep + lower[i] * take) >> 8), j);
     }
 }
 
