@@ -63,29 +63,34 @@ struct Job {
 
 // One pixel as SDL's software blits make it: straight alpha, the colour modulating the texel,
 // every product divided by 255 (exactly, as SDL does).
-inline void put(std::uint32_t& d, std::uint32_t s, const Job& j) {
-    if (j.blend && (s >> 24) == 0) return;
+template <bool Blend, bool Modulate>
+[[gnu::always_inline]] inline void blendPixel(std::uint32_t& d, std::uint32_t s, Lanes mod) {
+    if (Blend && (s >> 24) == 0) return;
     Lanes src = widen(s);
-    if (j.modulate) src = div255(src * j.mod);
-    if (!j.blend) {
-        d = narrow(src);
-        return;
-    }
+    if constexpr (Modulate) src = div255(src * mod);
     const std::uint16_t sa = src[3];
-    if (sa == 0) return;
-    if (sa == 255) {
+    if (!Blend || sa == 255) {
         d = narrow(src);
         return;
     }
+    if (sa == 0) return;
     d = narrow(div255(src * Lanes{sa, sa, sa, 255}) + div255(widen(d) * splat(255 - sa)));
+}
+
+[[gnu::always_inline]] inline void put(std::uint32_t& d, std::uint32_t s, const Job& j) {
+    if (j.blend)
+        j.modulate ? blendPixel<true, true>(d, s, j.mod) : blendPixel<true, false>(d, s, j.mod);
+    else
+        j.modulate ? blendPixel<false, true>(d, s, j.mod) : blendPixel<false, false>(d, s, j.mod);
 }
 
 // Two texels mixed by `w` (0 to 256: all of the first to all of the second).
 inline Lanes mix(std::uint32_t a, std::uint32_t b, std::uint16_t w) {
     return (widen(a) * splat(256 - w) + widen(b) * splat(w)) >> 8;
 }
-inline std::uint32_t mix4(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
-                          std::uint16_t wx, std::uint16_t wy) {
+[[gnu::always_inline]] inline std::uint32_t mix4(std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                                                 std::uint32_t d, std::uint16_t wx,
+                                                 std::uint16_t wy) {
     if (a == b && a == c && a == d) return a;
     return narrow((mix(a, b, wx) * splat(256 - wy) + mix(c, d, wx) * splat(wy)) >> 8);
 }
@@ -168,8 +173,23 @@ void drawRect(const Job& j) {
     }
 }
 
+// A turned picture's row, the common way: the nearest texel, blended, with its own loop so that
+// nothing is decided per pixel.
+template <bool Modulate>
+void nearestSpan(std::uint32_t* out, int i0, int i1, std::int32_t u, std::int32_t v,
+                 std::int32_t su, std::int32_t sv, const Job& j) {
+    const std::int32_t maxU = (j.tex.w - 1) << 16, maxV = (j.tex.h - 1) << 16;
+    const auto pitch = std::size_t(j.tex.pitch);
+    for (int i = i0; i < i1; ++i, u += su, v += sv) {
+        const std::uint32_t s = j.tex.pixels[std::size_t(std::clamp(v, 0, maxV) >> 16) * pitch +
+                                             std::size_t(std::clamp(u, 0, maxU) >> 16)];
+        blendPixel<true, Modulate>(out[i], s, j.mod);
+    }
+}
+
 // The texel at 16.16 position (fu, fv), smooth or the nearest.
-inline std::uint32_t sample(const Texels& t, std::int32_t fu, std::int32_t fv, bool smooth) {
+[[gnu::always_inline]] inline std::uint32_t sample(const Texels& t, std::int32_t fu,
+                                                   std::int32_t fv, bool smooth) {
     if (!smooth) {
         const int x = std::clamp(fu, 0, (t.w - 1) << 16) >> 16;
         const int y = std::clamp(fv, 0, (t.h - 1) << 16) >> 16;
@@ -245,6 +265,11 @@ void drawTriangle(const Job& j, const SDL_Vertex& v0, const SDL_Vertex& v1, cons
             // The usual case: the whole row in 32 bits.
             auto u32 = std::int32_t(fu), v32 = std::int32_t(fv);
             const auto su = std::int32_t(stepU), sv = std::int32_t(stepV);
+            if (!j.smooth && j.blend) {
+                j.modulate ? nearestSpan<true>(out, i0, i1, u32, v32, su, sv, j)
+                           : nearestSpan<false>(out, i0, i1, u32, v32, su, sv, j);
+                continue;
+            }
             for (int i = i0; i < i1; ++i, u32 += su, v32 += sv)
                 put(out[i], sample(j.tex, u32, v32, j.smooth), j);
             continue;
