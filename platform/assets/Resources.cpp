@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <unordered_map>
 
@@ -127,35 +128,55 @@ Picture* Resources::loadPicture(const std::string& rawPath) {
     auto pic = std::make_unique<Picture>();
     pic->setPath(path);
     pic->file = file;
-    // A stage names many pictures: their sizes come from the root element, so the whole file is
-    // read only when that does not give one.
+    pic->measureLater();
+    Picture* raw = pic.get();
+    s.pictures.emplace(path, std::move(pic));
+    return raw;
+}
+
+void Picture::measure() {
+    if (measured()) return;
+    // Pictures are measured on the frame thread and on the rasterising workers alike.
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    if (measured()) return;
+    float w = 0, h = 0, scale = 1;
+    bool declared = true;
+    // Their sizes come from the root element, so the whole file is read only when that does not
+    // give one.
     constexpr std::size_t kHead = 4096;
     std::string text;
     bool whole = false;
-    if (!readHead(file, kHead, text, whole)) return nullptr;
-    const bool sized = svgNaturalSize(text, pic->width, pic->height);
-    if (!sized && !whole && !readAll(file, text)) return nullptr;
-    pic->rasterScale = svgRasterScale(text);  // the root element is in what was read
-    if (!sized && !svgNaturalSize(text, pic->width, pic->height)) {
+    bool read = readHead(file, kHead, text, whole);
+    const bool sized = read && svgNaturalSize(text, w, h);
+    if (read && !sized && !whole) read = readAll(file, text);
+    if (read) scale = svgRasterScale(text);  // the root element is in what was read
+    if (!read) {
+        // Found when the stage was built, gone or unreadable since.
+        Log::warning("cannot read picture " + file);
+        w = h = 1;
+    } else if (!sized && !svgNaturalSize(text, w, h)) {
         // No size in the markup: the rasteriser falls back to the drawing's bounds, which only a
         // rasterising tells. Fitted into a small square it gives their proportions, whatever
         // their size, without a raster of the whole drawing at one pixel per unit.
-        pic->declaredSize = false;
+        declared = false;
         SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
         SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, kProbeSize, kProbeSize) : nullptr;
         if (rw) SDL_RWclose(rw);
         if (surf) {
-            pic->width = float(surf->w);
-            pic->height = float(surf->h);
+            w = float(surf->w);
+            h = float(surf->h);
             SDL_FreeSurface(surf);
         } else {
             Log::warning("picture " + file + " is not a readable SVG");
-            pic->width = pic->height = 1;
+            w = h = 1;
         }
     }
-    Picture* raw = pic.get();
-    s.pictures.emplace(path, std::move(pic));
-    return raw;
+    width.v_ = w;
+    height.v_ = h;
+    declaredSize.v_ = declared;
+    rasterScale.v_ = scale;
+    pending_.store(false, std::memory_order_release);
 }
 
 AudioClip* Resources::loadClip(const std::string& rawPath) {

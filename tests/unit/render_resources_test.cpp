@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/assets/Asset.h"
@@ -141,6 +142,39 @@ TEST_F(ResourcesTest, PicturesAreFoundCachedAndSized) {
     EXPECT_FLOAT_EQ(a->rasterScale, 1);
     write("layout/pictures/soft.svg", R"(<svg data-raster-scale="0.5" width="30" height="40"/>)");
     EXPECT_FLOAT_EQ(Resources::loadPicture("pictures/soft")->rasterScale, 0.5f);
+}
+
+// A stage names far more pictures than it draws soon: the file is read when a size is first
+// wanted, from any thread, once; one gone by then is drawn as a unit square, not a crash.
+TEST_F(ResourcesTest, PictureSizesAreReadWhenFirstWanted) {
+    write("layout/late.svg", R"(<svg width="30" height="40"/>)");
+    Picture* late = Resources::loadPicture("late");
+    ASSERT_NE(late, nullptr);
+    EXPECT_FALSE(late->measured());
+    write("layout/late.svg", R"(<svg data-raster-scale="0.25" width="7" height="8"/>)");
+    std::vector<std::thread> readers;
+    std::vector<float> seen(4);
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        readers.emplace_back([&, i] { seen[i] = late->width * late->height; });
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(seen, std::vector<float>(4, 56.f));
+    EXPECT_TRUE(late->measured());
+    EXPECT_FLOAT_EQ(late->rasterScale, 0.25f);
+    EXPECT_TRUE(late->declaredSize);
+
+    write("layout/gone.svg", R"(<svg width="30" height="40"/>)");
+    Picture* gone = Resources::loadPicture("gone");
+    ASSERT_NE(gone, nullptr);
+    fs::remove(base / "layout/gone.svg");
+    EXPECT_FLOAT_EQ(gone->width, 1);
+    EXPECT_FLOAT_EQ(gone->height, 1);
+
+    // A size written before any is read replaces what the file says, as it always did.
+    write("layout/set.svg", R"(<svg width="30" height="40"/>)");
+    Picture* set = Resources::loadPicture("set");
+    set->width = 3;
+    EXPECT_FLOAT_EQ(set->width, 3);
+    EXPECT_FLOAT_EQ(set->height, 40);
 }
 
 TEST_F(ResourcesTest, MissingOrEscapingPathsFindNothing) {
