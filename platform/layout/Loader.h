@@ -80,6 +80,8 @@ struct PendingBinding {
     std::string ptr;
 };
 
+class PrefabEdits;
+
 class Loader {
   public:
     explicit Loader(std::string layoutDir) : dir_(std::move(layoutDir)) { scopes_.push_back(""); }
@@ -115,11 +117,12 @@ class Loader {
 
     // ---- prefabs and overrides (Prefabs.cpp)
 
-    // Parsed once per load; nullptr when missing or broken (already reported).
-    const Json* prefab(const std::string& file, const Doc* d, const std::string& ptr);
+    // Parsed once per load; nullptr when missing or broken (already reported). An include
+    // writes its overrides into it while it builds, and undoes them after (PrefabEdits).
+    Json* prefab(const std::string& file, const Doc* d, const std::string& ptr);
     Node* buildInclude(const Json& inc, const Doc* d, const std::string& ptr, int scope,
                        Node* parent);
-    void applyOverride(Json& copy, Doc& doc, const std::string& key, const Json& value,
+    void applyOverride(PrefabEdits& edits, Doc& doc, const std::string& key, const Json& value,
                        const Doc* d, const std::string& ptr);
 
     // ---- JSON to values (Values.cpp)
@@ -191,7 +194,7 @@ class Loader {
     std::unordered_map<std::string, IdEntry> ids_;
     std::vector<PendingRef> refs_;
     std::vector<PendingBinding> bindings_;
-    std::unordered_map<std::string, std::pair<bool, std::shared_ptr<const Json>>>
+    std::unordered_map<std::string, std::pair<bool, std::shared_ptr<Json>>>
         prefabs_;                         // found, parsed
     std::vector<std::string> including_;  // prefab files being built, outermost first
 };

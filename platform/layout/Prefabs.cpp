@@ -6,6 +6,8 @@
 #include <charconv>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/layout/Loader.h"
 
@@ -20,7 +22,7 @@ const std::initializer_list<const char*> kIncludeKeys = {
 // built again after the start-up notice, and its panels need not be parsed twice for that.
 struct ParsedPrefab {
     std::string stamp;
-    std::shared_ptr<const Json> json;
+    std::shared_ptr<Json> json;
 };
 std::unordered_map<std::string, ParsedPrefab>& parsedPrefabs() {
     // Never destroyed: freeing every document at exit only delays the exit.
@@ -42,15 +44,83 @@ std::string fileStamp(const fs::path& p) {
 
 }  // namespace
 
+// What one include writes into its prefab's parsed document, undone in reverse order once the
+// include is built: writing into the document and putting it back costs far less than copying
+// the whole prefab for every include. Places are kept as paths, not addresses, since a later
+// write may move the values an earlier one points into.
+class PrefabEdits {
+  public:
+    struct Step {
+        std::string key;  // of an object's member
+        std::size_t index = 0;
+        bool element = false;  // an array's element at index (its size: appended)
+    };
+
+    explicit PrefabEdits(Json& root) : root_(root) {}
+    PrefabEdits(const PrefabEdits&) = delete;
+    PrefabEdits& operator=(const PrefabEdits&) = delete;
+    ~PrefabEdits() {
+        for (auto u = undo_.rbegin(); u != undo_.rend(); ++u) {
+            Json& c = walk(u->path);
+            if (u->added) {
+                if (u->at.element)
+                    c.erase(u->at.index);
+                else
+                    c.erase(u->at.key);
+            } else {
+                (u->at.element ? c[u->at.index] : c.at(u->at.key)) = std::move(u->old);
+            }
+        }
+    }
+
+    Json& root() { return root_; }
+
+    // Writes `value` at `at` inside `container`, the value at `path` from the root.
+    void set(Json& container, const std::vector<Step>& path, Step at, const Json& value) {
+        Undo u{path, std::move(at), false, {}};
+        if (u.at.element) {
+            if (u.at.index == container.size()) {
+                container.push_back(value);
+                u.added = true;
+            } else {
+                u.old = std::exchange(container[u.at.index], value);
+            }
+        } else if (auto it = container.find(u.at.key); it != container.end()) {
+            u.old = std::exchange(*it, value);
+        } else {
+            container[u.at.key] = value;
+            u.added = true;
+        }
+        undo_.push_back(std::move(u));
+    }
+
+  private:
+    struct Undo {
+        std::vector<Step> path;
+        Step at;
+        bool added;  // undone by removing it; else by putting `old` back
+        Json old;
+    };
+
+    Json& walk(const std::vector<Step>& path) {
+        Json* c = &root_;
+        for (const Step& s : path) c = s.element ? &(*c)[s.index] : &c->at(s.key);
+        return *c;
+    }
+
+    Json& root_;
+    std::vector<Undo> undo_;
+};
+
 // Parsed once per load; nullptr when missing or broken (already reported).
-const Json* Loader::prefab(const std::string& file, const Doc* d, const std::string& ptr) {
+Json* Loader::prefab(const std::string& file, const Doc* d, const std::string& ptr) {
     auto it = prefabs_.find(file);
     if (it == prefabs_.end()) {
         const fs::path full = fs::path(dir_) / file;
         const std::string stamp = fileStamp(full);
         auto& earlier = parsedPrefabs();
         auto known = earlier.find(full.string());
-        std::shared_ptr<const Json> json;
+        std::shared_ptr<Json> json;
         bool found = true;
         if (!stamp.empty() && known != earlier.end() && known->second.stamp == stamp) {
             json = known->second.json;
@@ -59,7 +129,7 @@ const Json* Loader::prefab(const std::string& file, const Doc* d, const std::str
             found = text.has_value();
             std::optional<Json> parsed;
             if (found) parsed = parse(*text, file);
-            if (parsed) json = std::make_shared<const Json>(std::move(*parsed));
+            if (parsed) json = std::make_shared<Json>(std::move(*parsed));
             // Only what parsed: a broken file is read again, and reported, every time.
             if (json && !stamp.empty()) earlier[full.string()] = {stamp, json};
         }
@@ -94,25 +164,28 @@ Node* Loader::buildInclude(const Json& inc, const Doc* d, const std::string& ptr
         fail(d, pp, "prefab cycle: " + chain + file);
         return nullptr;
     }
-    const Json* proto = prefab(file, d, pp);
+    Json* proto = prefab(file, d, pp);
     if (!proto) return nullptr;
 
     Doc doc{file, d, {}};
-    Json copy = *proto;
-    if (!copy.is_object()) {
-        fail(keep(std::move(doc)), "", "a prefab is one node (an object), got " + describe(copy));
+    if (!proto->is_object()) {
+        fail(keep(std::move(doc)), "", "a prefab is one node (an object), got " + describe(*proto));
         return nullptr;
     }
+    // The prefab as this include has it until the end of this call; nothing built keeps a
+    // reference into it.
+    PrefabEdits edits(*proto);
+    Json& copy = *proto;
     if (auto it = inc.find("overrides"); it != inc.end()) {
         std::string op = at(ptr, "overrides");
         if (!it->is_object())
             fail(d, op, "expected an object of JSON pointers and values, got " + describe(*it));
         else
-            for (auto& [k, v] : it->items()) applyOverride(copy, doc, k, v, d, at(op, k));
+            for (auto& [k, v] : it->items()) applyOverride(edits, doc, k, v, d, at(op, k));
     }
     for (const char* k : {"name", "active", "rotation", "scale", "z"})
         if (auto it = inc.find(k); it != inc.end()) {
-            copy[k] = *it;
+            edits.set(copy, {}, {k}, *it);
             doc.redirect(at("", k), at(ptr, k));
         }
     if (auto it = inc.find("rect"); it != inc.end()) {
@@ -120,11 +193,11 @@ Node* Loader::buildInclude(const Json& inc, const Doc* d, const std::string& ptr
         auto own = copy.find("rect");
         if (it->is_object() && own != copy.end() && own->is_object()) {
             for (auto& [k, v] : it->items()) {
-                (*own)[k] = v;
+                edits.set(*own, {{"rect"}}, {k}, v);
                 doc.redirect(at("/rect", k), at(at(ptr, "rect"), k));
             }
         } else {
-            copy["rect"] = *it;
+            edits.set(copy, {}, {"rect"}, *it);
             doc.redirect("/rect", at(ptr, "rect"));
         }
     }
@@ -148,14 +221,15 @@ Node* Loader::buildInclude(const Json& inc, const Doc* d, const std::string& ptr
     return n;
 }
 
-void Loader::applyOverride(Json& copy, Doc& doc, const std::string& key, const Json& value,
+void Loader::applyOverride(PrefabEdits& edits, Doc& doc, const std::string& key, const Json& value,
                            const Doc* d, const std::string& ptr) {
     std::vector<std::string> tokens;
     if (!splitPointer(key, tokens) || tokens.empty()) {
         fail(d, ptr, fmt::format("\"{}\" is not a JSON pointer to a place inside the prefab", key));
         return;
     }
-    Json* cur = &copy;
+    Json* cur = &edits.root();
+    std::vector<PrefabEdits::Step> path;
     std::string canon;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const std::string& tok = tokens[i];
@@ -164,7 +238,7 @@ void Loader::applyOverride(Json& copy, Doc& doc, const std::string& key, const J
             canon = at(canon, tok);
             auto it = cur->find(tok);
             if (last) {
-                (*cur)[tok] = value;
+                edits.set(*cur, path, {tok}, value);
                 break;
             }
             if (it == cur->end()) {
@@ -172,6 +246,7 @@ void Loader::applyOverride(Json& copy, Doc& doc, const std::string& key, const J
                 return;
             }
             cur = &*it;
+            path.push_back({tok});
         } else if (cur->is_array()) {
             std::size_t idx = 0;
             bool append = last && tok == "-";
@@ -188,13 +263,11 @@ void Loader::applyOverride(Json& copy, Doc& doc, const std::string& key, const J
             }
             canon = at(canon, idx);
             if (last) {
-                if (append)
-                    cur->push_back(value);
-                else
-                    (*cur)[idx] = value;
+                edits.set(*cur, path, {{}, idx, true}, value);
                 break;
             }
             cur = &(*cur)[idx];
+            path.push_back({{}, idx, true});
         } else {
             fail(d, ptr, fmt::format("{} has nothing at \"{}\"", doc.file, at(canon, tok)));
             return;

@@ -282,3 +282,48 @@ TEST_F(LayoutPrefabFiles, PrefabsChangedOnDiskAreReadAgain) {
     EXPECT_THROW(pb::Layout::loadStage("s"), pb::LayoutErrors);
     fs::remove_all(dir);
 }
+
+// Includes of one prefab each see their own overrides only, in every load: what one include
+// wrote (a replaced, added or appended value, the same place written twice) is gone for the
+// next include and for the next load of the stage.
+TEST_F(LayoutPrefabFiles, EachIncludeSeesOnlyItsOwnOverrides) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("prankbox-layout-includes-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "stages");
+    fs::create_directories(dir / "panels");
+    std::ofstream(dir / "panels" / "P.json") << R"({"name": "P", "rect": {"size": [10, 20]},
+        "components": [{"type": "LayoutTestThing", "count": 1}],
+        "children": [{"name": "A"}, {"name": "B", "children": [{"name": "C"}]}]})";
+    std::ofstream(dir / "stages" / "s.json") << R"({"root": {"name": "s", "children": [
+        {"prefab": "panels/P.json", "name": "One", "rect": {"pos": [5, 6]}, "active": false,
+         "overrides": {"/components/0/count": 2, "/components/0/label": "one",
+                       "/children/-": {"name": "Extra"}, "/children/0/name": "A1",
+                       "/children/1/children/0": {"name": "D"}}},
+        {"prefab": "panels/P.json",
+         "overrides": {"/children/1": {"name": "B1", "children": [{"name": "C"}]},
+                       "/children/1/name": "B2", "/children/1/children/-": {"name": "E"}}},
+        {"prefab": "panels/P.json", "rect": "fill"}]}})";
+    pb::Resources::setRoots(dir.string(), "");
+    // Each child as "name(label,count,active,size x):grandchildren".
+    auto describe = [](const std::unique_ptr<pb::Node>& root) {
+        std::vector<std::string> out;
+        for (int i = 0; i < root->childCount(); ++i) {
+            pb::Node* n = root->child(i);
+            auto* t = n->getComponent<pbtest::LayoutTestThing>();
+            std::string s = n->name + "(" + t->label + "," + std::to_string(t->count) + "," +
+                            (n->activeSelf() ? "on" : "off") + "," +
+                            std::to_string(int(n->sizeDelta.x)) + "):";
+            n->visit([&](pb::Node& c) {
+                if (&c != n) s += c.name + " ";
+            });
+            out.push_back(s);
+        }
+        return out;
+    };
+    const std::vector<std::string> want = {"One(one,2,off,10):A1 B D Extra ",
+                                           "P(,1,on,10):A B2 C E ", "P(,1,on,0):A B C "};
+    EXPECT_EQ(describe(pb::Layout::loadStage("s")), want);
+    EXPECT_EQ(describe(pb::Layout::loadStage("s")), want);
+    fs::remove_all(dir);
+}
