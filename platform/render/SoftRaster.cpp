@@ -119,7 +119,8 @@ void mixRow(const Job& j, const std::vector<Tap>& cols, int texRow, std::vector<
     }
 }
 
-void drawRect(const Job& j) {
+template <bool Blend, bool Modulate>
+void drawRectAs(const Job& j) {
     const int y0 = std::max(j.iy0, j.rowFrom), y1 = std::min(j.iy1, j.rowTo);
     if (y0 >= y1 || j.ix0 >= j.ix1) return;
     const int w = j.ix1 - j.ix0;
@@ -140,7 +141,8 @@ void drawRect(const Job& j) {
         std::uint32_t* out = j.dst.pixels + std::size_t(row) * std::size_t(j.dst.pitch) + j.ix0;
         if (!j.smooth) {
             const std::uint32_t* t = j.tex.pixels + std::size_t(r.at) * std::size_t(j.tex.pitch);
-            for (int i = 0; i < w; ++i) put(out[i], t[cols[std::size_t(i)].at], j);
+            for (int i = 0; i < w; ++i)
+                blendPixel<Blend, Modulate>(out[i], t[cols[std::size_t(i)].at], j.mod);
             continue;
         }
         const int next = r.at + 1 < j.tex.h ? r.at + 1 : r.at;
@@ -150,7 +152,8 @@ void drawRect(const Job& j) {
             for (std::size_t i = 0; i < n; ++i) {
                 const Tap& c = cols[i];
                 const int right = c.at + 1 < j.tex.w ? c.at + 1 : c.at;
-                put(out[i], mix4(t0[c.at], t0[right], t1[c.at], t1[right], c.w, r.w), j);
+                blendPixel<Blend, Modulate>(
+                    out[i], mix4(t0[c.at], t0[right], t1[c.at], t1[right], c.w, r.w), j.mod);
             }
             continue;
         }
@@ -169,8 +172,16 @@ void drawRect(const Job& j) {
         }
         const Lanes keep = splat(256 - r.w), take = splat(r.w);
         for (std::size_t i = 0; i < n; ++i)
-            put(out[i], narrow((upper[i] * keep + lower[i] * take) >> 8), j);
+            blendPixel<Blend, Modulate>(out[i], narrow((upper[i] * keep + lower[i] * take) >> 8),
+                                        j.mod);
     }
+}
+
+void drawRect(const Job& j) {
+    if (j.blend)
+        j.modulate ? drawRectAs<true, true>(j) : drawRectAs<true, false>(j);
+    else
+        j.modulate ? drawRectAs<false, true>(j) : drawRectAs<false, false>(j);
 }
 
 // A turned picture's row, the common way: the nearest texel, blended, with its own loop so that
