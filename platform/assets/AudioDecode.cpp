@@ -106,13 +106,10 @@ std::uint16_t le16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] <<
 
 // Plain PCM and float WAVs, the only kinds the program writes, are read from their chunks; any
 // other kind (compressed, big-endian) is decoded to learn its length, as before.
-std::optional<DecodedAudio> probeWav(const std::string& file, std::string* error) {
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> f(std::fopen(file.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!f) {
-        fail(error, "cannot open the file");
-        return std::nullopt;
-    }
+using File = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
+
+std::optional<DecodedAudio> probeWav(const File& f, const std::string& file, std::string* error) {
+    if (std::fseek(f.get(), 0, SEEK_SET) != 0) return decodeWav(file, error);
     unsigned char riff[12];
     if (std::fread(riff, 1, 12, f.get()) != 12 || std::memcmp(riff, "RIFF", 4) != 0 ||
         std::memcmp(riff + 8, "WAVE", 4) != 0)
@@ -162,10 +159,8 @@ std::optional<DecodedAudio> probeWav(const std::string& file, std::string* error
 // Opening a stream with stb_vorbis sets its codebooks up, which costs more than a short clip's
 // decoding; the channels, rate and length are in two page headers: the identification header
 // on the first page and the granule position (samples so far) of the last.
-std::optional<DecodedAudio> probeOggPages(const std::string& file) {
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> f(std::fopen(file.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!f) return std::nullopt;
+std::optional<DecodedAudio> probeOggPages(const File& f) {
+    if (std::fseek(f.get(), 0, SEEK_SET) != 0) return std::nullopt;
     unsigned char first[27 + 255 + 16];
     const std::size_t got = std::fread(first, 1, sizeof first, f.get());
     if (got < 28 || std::memcmp(first, "OggS", 4) != 0 || first[4] != 0) return std::nullopt;
@@ -177,31 +172,42 @@ std::optional<DecodedAudio> probeOggPages(const std::string& file) {
     const std::uint32_t rate = le32(first + payload + 12);
     if (channels < 1 || rate == 0) return std::nullopt;
 
-    constexpr long kTail = 65536;  // an Ogg page is at most 65307 bytes
     if (std::fseek(f.get(), 0, SEEK_END) != 0) return std::nullopt;
     const long size = std::ftell(f.get());
-    const long from = std::max(0L, size - kTail);
-    std::vector<unsigned char> tail(std::size_t(size - from));
-    if (std::fseek(f.get(), from, SEEK_SET) != 0 ||
-        std::fread(tail.data(), 1, tail.size(), f.get()) != tail.size())
-        return std::nullopt;
-    for (std::size_t i = tail.size() >= 27 ? tail.size() - 26 : 0; i-- > 0;) {
-        if (std::memcmp(&tail[i], "OggS", 4) != 0 || tail[i + 4] != 0) continue;
-        std::uint64_t granule = 0;
-        for (int b = 7; b >= 0; --b) granule = granule << 8 | tail[i + 6 + std::size_t(b)];
-        if (granule == ~std::uint64_t(0)) continue;  // a page on which no packet ends
-        if (granule == 0 || granule > std::uint64_t(1) << 31) return std::nullopt;
-        DecodedAudio out;
-        out.channels = channels <= 2 ? channels : 1;
-        out.sampleRate = int(rate);
-        out.frames = int(granule);
-        return out;
+    if (size < 0) return std::nullopt;
+    // The last page is searched for backwards from the end, in the last few kilobytes first
+    // (where it nearly always starts), then in the most a page can take.
+    std::vector<unsigned char> tail;
+    for (const long window : {4096L, 65536L}) {  // an Ogg page is at most 65307 bytes
+        const long from = std::max(0L, size - window);
+        const std::size_t fresh = std::size_t(size - from) - tail.size();  // before what was read
+        if (fresh == 0) break;
+        tail.insert(tail.begin(), fresh, 0);
+        if (std::fseek(f.get(), from, SEEK_SET) != 0 ||
+            std::fread(tail.data(), 1, fresh, f.get()) != fresh)
+            return std::nullopt;
+        // Only what the last window did not hold; a header needs 27 bytes.
+        std::size_t end = fresh;
+        if (tail.size() == fresh) end = fresh >= 27 ? fresh - 26 : 0;
+        for (std::size_t i = end; i-- > 0;) {
+            if (std::memcmp(&tail[i], "OggS", 4) != 0 || tail[i + 4] != 0) continue;
+            std::uint64_t granule = 0;
+            for (int b = 7; b >= 0; --b) granule = granule << 8 | tail[i + 6 + std::size_t(b)];
+            if (granule == ~std::uint64_t(0)) continue;  // a page on which no packet ends
+            if (granule == 0 || granule > std::uint64_t(1) << 31) return std::nullopt;
+            DecodedAudio out;
+            out.channels = channels <= 2 ? channels : 1;
+            out.sampleRate = int(rate);
+            out.frames = int(granule);
+            return out;
+        }
     }
     return std::nullopt;
 }
 
-std::optional<DecodedAudio> probeVorbis(const std::string& file, std::string* error) {
-    if (auto quick = probeOggPages(file)) return quick;
+std::optional<DecodedAudio> probeVorbis(const File& f, const std::string& file,
+                                        std::string* error) {
+    if (auto quick = probeOggPages(f)) return quick;
     int failure = 0;
     stb_vorbis* v = stb_vorbis_open_filename(file.c_str(), &failure, nullptr);
     if (!v) {
@@ -242,10 +248,20 @@ std::string magicOf(const std::string& file, std::string* error) {
 }  // namespace
 
 std::optional<DecodedAudio> probeAudioFile(const std::string& file, std::string* error) {
-    const std::string magic = magicOf(file, error);
-    if (magic.empty()) return std::nullopt;
-    if (magic == "OggS") return probeVorbis(file, error);
-    if (magic == "RIFF") return probeWav(file, error);
+    // One opening for the kind and the probe.
+    File f(std::fopen(file.c_str(), "rb"), &std::fclose);
+    if (!f) {
+        fail(error, "cannot open the file");
+        return std::nullopt;
+    }
+    char head[4] = {};
+    if (std::fread(head, 1, 4, f.get()) < 4) {
+        fail(error, "too short for a sound file");
+        return std::nullopt;
+    }
+    const std::string magic(head, 4);
+    if (magic == "OggS") return probeVorbis(f, file, error);
+    if (magic == "RIFF") return probeWav(f, file, error);
     if (magic == "RIFX") return decodeWav(file, error);
     fail(error, "neither a WAV nor an Ogg Vorbis file");
     return std::nullopt;

@@ -106,6 +106,32 @@ TEST(AudioClipFile, UnreadableFilesGiveNoClip) {
     }
 }
 
+// An Ogg Vorbis stream's length is its last page's granule position, that page found from the
+// end of the file however far back it starts (a page takes up to 64 KiB).
+TEST(AudioClipFile, OggLengthComesFromTheLastPageWhereverItStarts) {
+    audiotest::TempDir dir;
+    auto page = [](std::uint64_t granule, const std::string& payload) {
+        std::string p = std::string("OggS\0\0", 6);
+        for (int b = 0; b < 8; ++b) p += char(granule >> (8 * b) & 0xff);
+        p += std::string(12, '\0') + char(1) + char(std::min<std::size_t>(payload.size(), 255));
+        return p + payload;
+    };
+    // The identification header: 2 channels at 22050 Hz.
+    const std::string ident =
+        std::string("\x01vorbis\0\0\0\0\x02\x22\x56\0\0", 16) + std::string(14, '\0');
+    for (const std::size_t after : {std::size_t(0), std::size_t(5000), std::size_t(60000)}) {
+        SCOPED_TRACE(after);
+        const std::string file = dir.file("len" + std::to_string(after) + ".ogg");
+        std::ofstream(file, std::ios::binary) << page(0, ident) << std::string(9000, 'x')
+                                              << page(4410, "") << std::string(after, 'y');
+        auto probed = probeAudioFile(file);
+        ASSERT_TRUE(probed);
+        EXPECT_EQ(probed->frames, 4410);
+        EXPECT_EQ(probed->sampleRate, 22050);
+        EXPECT_EQ(probed->channels, 2);
+    }
+}
+
 // Every recipe has become a clip once the build has run: a mono 44.1 kHz clip of a sensible
 // length that is audible and never reaches full scale.
 TEST(AudioClipFile, SynthesisedClipsAreSound) {
