@@ -134,6 +134,8 @@ class WindowLoop {
     bool start() {
         // The audio device opens after the first frame: the picture comes first.
         initRuntime(false, true);
+        // The first stage's panels are parsed while the window opens.
+        Layout::prefetchStage(o_.stage);
         if (!renderer_.openWindow(o_.width, o_.height, "Prankbox")) {
             status_ = kNoWindow;
             return false;

@@ -56,6 +56,12 @@ std::unique_ptr<Node> Layout::loadFile(const std::string& file) {
     return loadPath(file, displayName(file, Resources::layoutDir()));
 }
 
+void Layout::prefetchStage(const std::string& stageName) {
+    if (!isStageName(stageName)) return;
+    const std::string& dir = Resources::layoutDir();
+    loader::prefetchStage(dir, (fs::path(dir) / "stages" / (stageName + ".json")).string());
+}
+
 std::unique_ptr<Node> Layout::loadText(const std::string& json, const std::string& fileName) {
     return Loader(Resources::layoutDir()).stage(json, fileName);
 }

@@ -27,6 +27,10 @@ class Layout {
     // A stage given as JSON text; `fileName` is used in messages and to resolve prefabs relative
     // to the layout folder.
     static std::unique_ptr<Node> loadText(const std::string& json, const std::string& fileName);
+    // Parses the prefabs layout/stages/NAME.json includes on a thread of its own, for a load of
+    // it soon after; nothing changes if the load comes first. Nothing is reported: the load
+    // reports what it finds.
+    static void prefetchStage(const std::string& stageName);
 };
 
 }  // namespace pb

@@ -82,6 +82,10 @@ struct PendingBinding {
 
 class PrefabEdits;
 
+// Starts parsing the prefabs the stage file includes on a thread of its own, so that a load of
+// it finds them parsed (Layout::prefetchStage).
+void prefetchStage(const std::string& layoutDir, const std::string& stageFile);
+
 class Loader {
   public:
     explicit Loader(std::string layoutDir) : dir_(std::move(layoutDir)) { scopes_.push_back(""); }

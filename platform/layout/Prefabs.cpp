@@ -3,12 +3,18 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "platform/core/JsonText.h"
 #include "platform/layout/Loader.h"
 
 namespace pb::loader {
@@ -20,15 +26,34 @@ const std::initializer_list<const char*> kIncludeKeys = {
 
 // Prefabs parsed by earlier loads, kept while their files stay as they were: the main stage is
 // built again after the start-up notice, and its panels need not be parsed twice for that.
+// Layout::prefetchStage fills it ahead of a load from a thread of its own.
 struct ParsedPrefab {
     std::string stamp;
     std::shared_ptr<Json> json;
 };
-std::unordered_map<std::string, ParsedPrefab>& parsedPrefabs() {
+struct PrefabCache {
+    std::mutex mutex;
+    std::condition_variable finished;  // a file left `busy`
+    std::unordered_map<std::string, ParsedPrefab> parsed;
+    std::unordered_set<std::string> busy;  // being read and parsed now
+};
+PrefabCache& cache() {
     // Never destroyed: freeing every document at exit only delays the exit.
-    static auto* parsed = new std::unordered_map<std::string, ParsedPrefab>;
-    return *parsed;
+    static auto* c = new PrefabCache;
+    return *c;
 }
+
+// A file of the cache taken for one parse, given back (and its waiters woken) however it ends.
+struct BusyFile {
+    const std::string& key;
+    ~BusyFile() {
+        {
+            std::lock_guard lock(cache().mutex);
+            cache().busy.erase(key);
+        }
+        cache().finished.notify_all();
+    }
+};
 
 // Size and modification time; "" when the file cannot be looked at.
 std::string fileStamp(const fs::path& p) {
@@ -112,26 +137,130 @@ class PrefabEdits {
     std::vector<Undo> undo_;
 };
 
+namespace {
+
+// The prefab file an include names, as the loader takes it; "" when it would refuse it.
+std::string includedFile(const std::string& named) {
+    fs::path rel = fs::path(named).lexically_normal();
+    std::string file = rel.generic_string();
+    return rel.empty() || rel.is_absolute() || file.starts_with("..") ? std::string() : file;
+}
+
+// Parses the prefabs a document includes, each before the ones after it, as a load meets them.
+// Nothing is reported here: a file that does not parse is left to the load, which reports it.
+// A file the loader has taken (or has) is skipped with what it includes.
+class Prefetch {
+  public:
+    Prefetch(std::string dir, const std::atomic<bool>& stop) : dir_(std::move(dir)), stop_(stop) {}
+
+    void document(const Json& j) {
+        std::vector<std::string> files;
+        includes(j, files);
+        for (const std::string& f : files) prefab(f);
+    }
+
+  private:
+    static void includes(const Json& j, std::vector<std::string>& out) {
+        if (j.is_object()) {
+            if (auto it = j.find("prefab"); it != j.end() && it->is_string())
+                if (std::string file = includedFile(it->get_ref<const std::string&>());
+                    !file.empty())
+                    out.push_back(std::move(file));
+            for (auto& [k, v] : j.items()) includes(v, out);
+        } else if (j.is_array()) {
+            for (auto& v : j) includes(v, out);
+        }
+    }
+
+    void prefab(const std::string& file) {
+        if (stop_) return;
+        const fs::path full = fs::path(dir_) / file;
+        const std::string key = full.string();
+        if (!seen_.insert(key).second) return;
+        const std::string stamp = fileStamp(full);
+        if (stamp.empty()) return;
+        auto& c = cache();
+        {
+            std::lock_guard lock(c.mutex);
+            if (c.busy.contains(key) || c.parsed.contains(key)) return;
+            c.busy.insert(key);
+        }
+        std::vector<std::string> files;
+        {
+            BusyFile taken{key};
+            std::shared_ptr<Json> json;
+            if (std::optional<std::string> text = readFile(full)) {
+                std::vector<HugeNumber> huge;
+                try {
+                    json = std::make_shared<Json>(parseJsonText<Json>(*text, huge, true));
+                } catch (const Json::parse_error&) {
+                }
+                if (!huge.empty()) json.reset();
+            }
+            if (!json) return;
+            // Read before it is published: from then on the loader may write into it.
+            includes(*json, files);
+            std::lock_guard lock(c.mutex);
+            c.parsed.try_emplace(key, ParsedPrefab{stamp, json});
+        }
+        for (const std::string& f : files) prefab(f);
+    }
+
+    std::string dir_;
+    const std::atomic<bool>& stop_;
+    std::unordered_set<std::string> seen_;
+};
+
+// The thread parsing ahead, stopped and waited for at exit.
+struct PrefetchThread {
+    std::atomic<bool> stop{false};
+    std::thread thread;
+    ~PrefetchThread() { finish(); }
+    void finish() {
+        stop = true;
+        if (thread.joinable()) thread.join();
+        stop = false;
+    }
+};
+
+PrefetchThread& prefetchThread() {
+    static PrefetchThread t;
+    return t;
+}
+
+}  // namespace
+
 // Parsed once per load; nullptr when missing or broken (already reported).
 Json* Loader::prefab(const std::string& file, const Doc* d, const std::string& ptr) {
     auto it = prefabs_.find(file);
     if (it == prefabs_.end()) {
         const fs::path full = fs::path(dir_) / file;
+        const std::string key = full.string();
         const std::string stamp = fileStamp(full);
-        auto& earlier = parsedPrefabs();
-        auto known = earlier.find(full.string());
+        auto& c = cache();
         std::shared_ptr<Json> json;
         bool found = true;
-        if (!stamp.empty() && known != earlier.end() && known->second.stamp == stamp) {
+        std::unique_lock lock(c.mutex);
+        // One being parsed ahead is waited for rather than parsed twice.
+        c.finished.wait(lock, [&] { return !c.busy.contains(key); });
+        auto known = c.parsed.find(key);
+        if (!stamp.empty() && known != c.parsed.end() && known->second.stamp == stamp) {
             json = known->second.json;
+            lock.unlock();
         } else {
+            c.busy.insert(key);
+            lock.unlock();
+            BusyFile taken{key};
             std::optional<std::string> text = readFile(full);
             found = text.has_value();
             std::optional<Json> parsed;
             if (found) parsed = parse(*text, file);
             if (parsed) json = std::make_shared<Json>(std::move(*parsed));
             // Only what parsed: a broken file is read again, and reported, every time.
-            if (json && !stamp.empty()) earlier[full.string()] = {stamp, json};
+            if (json && !stamp.empty()) {
+                std::lock_guard again(c.mutex);
+                c.parsed[key] = {stamp, json};
+            }
         }
         it = prefabs_.emplace(file, std::make_pair(found, std::move(json))).first;
     }
@@ -151,9 +280,8 @@ Node* Loader::buildInclude(const Json& inc, const Doc* d, const std::string& ptr
         fail(d, pp, "expected a prefab file path, got " + describe(pj));
         return nullptr;
     }
-    fs::path rel = fs::path(pj.get<std::string>()).lexically_normal();
-    std::string file = rel.generic_string();
-    if (rel.empty() || rel.is_absolute() || file.starts_with("..")) {
+    const std::string file = includedFile(pj.get<std::string>());
+    if (file.empty()) {
         fail(d, pp,
              fmt::format("\"{}\" is not a file inside the layout folder", pj.get<std::string>()));
         return nullptr;
@@ -274,6 +402,21 @@ void Loader::applyOverride(PrefabEdits& edits, Doc& doc, const std::string& key,
         }
     }
     doc.redirect(canon, ptr);
+}
+
+void prefetchStage(const std::string& layoutDir, const std::string& stageFile) {
+    PrefetchThread& t = prefetchThread();
+    t.finish();
+    t.thread = std::thread([dir = layoutDir, stageFile, &stop = t.stop] {
+        std::optional<std::string> text = readFile(stageFile);
+        if (!text) return;
+        std::vector<HugeNumber> huge;
+        try {
+            Prefetch(dir, stop).document(parseJsonText<Json>(*text, huge, true));
+        } catch (const std::exception&) {
+            // Whatever the stage holds is the load's to report.
+        }
+    });
 }
 
 }  // namespace pb::loader

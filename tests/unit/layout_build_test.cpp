@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/anim/ClipAnimation.h"
 #include "platform/layout/Layout.h"
@@ -325,5 +326,67 @@ TEST_F(LayoutPrefabFiles, EachIncludeSeesOnlyItsOwnOverrides) {
                                            "P(,1,on,10):A B2 C E ", "P(,1,on,0):A B C "};
     EXPECT_EQ(describe(pb::Layout::loadStage("s")), want);
     EXPECT_EQ(describe(pb::Layout::loadStage("s")), want);
+    fs::remove_all(dir);
+}
+
+// Parsing a stage's prefabs ahead, on another thread, changes nothing a load gives: the tree,
+// every include's own overrides, and a broken prefab's report, whether the load comes while the
+// parsing runs or after it.
+TEST_F(LayoutPrefabFiles, PrefabsParsedAheadBuildTheSameStage) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("prankbox-layout-ahead-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "stages");
+    fs::create_directories(dir / "panels");
+    pb::Resources::setRoots(dir.string(), "");
+    auto names = [](const std::unique_ptr<pb::Node>& root) {
+        std::string s;
+        root->visit([&](pb::Node& n) {
+            auto* t = n.getComponent<pbtest::LayoutTestThing>();
+            s += n.name + (t ? "=" + std::to_string(t->count) : "") + " ";
+        });
+        return s;
+    };
+    auto problems = [](const std::string& stage) {
+        try {
+            pb::Layout::loadStage(stage);
+        } catch (const pb::LayoutErrors& e) {
+            return e.lines;
+        }
+        return std::vector<std::string>{};
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // Files written anew each round: nothing of the last round is reused.
+        std::ofstream(dir / "panels" / "Inner.json", std::ios::trunc)
+            << R"({"name": "Inner", "components": [{"type": "LayoutTestThing", "count": 3}]})";
+        std::ofstream(dir / "panels" / "Outer.json", std::ios::trunc)
+            << R"({"name": "Outer", "children": [{"prefab": "panels/Inner.json"},
+                  {"prefab": "./panels/../panels/Inner.json",
+                   "overrides": {"/components/0/count": 4}}]})";
+        std::ofstream(dir / "panels" / "Broken.json", std::ios::trunc) << R"({"name": )";
+        std::ofstream(dir / "stages" / "s.json", std::ios::trunc)
+            << R"({"root": {"name": "s", "children": [{"prefab": "panels/Outer.json"},
+                  {"prefab": "panels/Inner.json", "name": "Again"}]}})";
+        std::ofstream(dir / "stages" / "b.json", std::ios::trunc)
+            << R"({"root": {"name": "b", "children": [{"prefab": "panels/Outer.json"},
+                  {"prefab": "panels/Broken.json"}, {"prefab": "panels/Missing.json"}]}})";
+        for (const fs::path& f : fs::recursive_directory_iterator(dir))
+            if (f.extension() == ".json")
+                fs::last_write_time(
+                    f, fs::file_time_type::clock::now() + std::chrono::seconds(round + 1));
+        const std::string want = "s Outer Inner=3 Inner=4 Again=3 ";
+        if (round == 0) {
+            pb::Layout::prefetchStage("s");
+            EXPECT_EQ(names(pb::Layout::loadStage("s")), want);  // while it runs
+        } else {
+            EXPECT_EQ(names(pb::Layout::loadStage("s")), want);  // without
+        }
+        const std::vector<std::string> broken = problems("b");
+        ASSERT_EQ(broken.size(), 2u);
+        pb::Layout::prefetchStage("b");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(problems("b"), broken);  // after it ran
+    }
     fs::remove_all(dir);
 }
