@@ -1,6 +1,7 @@
 // JSON pointers and the texts of the loader's messages.
 #include "platform/layout/JsonPointer.h"
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -21,10 +22,32 @@ std::string joinLines(const std::vector<std::string>& lines) {
 
 std::string escapeToken(std::string_view t) { return escapePointerToken(t); }
 
+// Built in one piece: the loader makes one for every value it reads.
 std::string at(const std::string& ptr, std::string_view key) {
-    return ptr + "/" + escapeToken(key);
+    std::string out;
+    out.reserve(ptr.size() + 1 + key.size() + 4);
+    out += ptr;
+    out += '/';
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
 }
-std::string at(const std::string& ptr, std::size_t i) { return ptr + "/" + std::to_string(i); }
+std::string at(const std::string& ptr, std::size_t i) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+    std::string out;
+    out.reserve(ptr.size() + 1 + std::size_t(end - digits));
+    out += ptr;
+    out += '/';
+    out.append(digits, end);
+    return out;
+}
 
 // "/a/b~1c" into its unescaped tokens; false when it is not a JSON pointer.
 bool splitPointer(std::string_view p, std::vector<std::string>& out) {
