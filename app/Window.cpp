@@ -140,7 +140,6 @@ class WindowLoop {
             status_ = kNoWindow;
             return false;
         }
-        setIcon(renderer_.window());
         prefsPath_ = o_.prefsPath.empty() ? Prefs::defaultPath() : o_.prefsPath;
         Prefs::get().open(prefsPath_);
 
@@ -162,6 +161,11 @@ class WindowLoop {
     bool frame(bool waitInBackground) {
         Input& in = engine_.input;
         bool quitNow = false;
+        // The icon, rasterised from its picture, after the first frame too.
+        if (presented_ && !iconSet_) {
+            iconSet_ = true;
+            setIcon(renderer_.window());
+        }
         if (presented_ && Audio::opensLater() && !Audio::openNow())
             fmt::print(stderr, "prankbox: no audio device, running silent\n");
         SDL_Event ev;
@@ -339,6 +343,7 @@ class WindowLoop {
     long frameNumber_ = 0;
     int framesShown_ = 0;
     bool presented_ = false;
+    bool iconSet_ = false;
     std::chrono::steady_clock::time_point previous_;
 };
 

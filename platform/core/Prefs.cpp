@@ -344,13 +344,13 @@ class FolderLock {
 };
 
 // The store's values as another instance may have left them; nothing when there is no readable
-// store (a write then puts this instance's values in its place whole).
-std::optional<std::map<std::string, Prefs::Stored>> valuesOnDisk(const std::string& file) {
+// store (a write then puts this instance's values in its place whole). `text`: the file as read.
+std::optional<std::map<std::string, Prefs::Stored>> valuesOnDisk(const std::string& file,
+                                                                 std::string& text) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    std::string text;
     bool ok = readAll(fd, text);
     ::close(fd);
     if (!ok) return std::nullopt;
@@ -380,7 +380,8 @@ bool Prefs::flush() {
 
     // This instance's changes over the store as it is now.
     std::map<std::string, Stored> merged;
-    auto onDisk = replaceAll_ ? std::nullopt : valuesOnDisk(writePath_);
+    std::string diskText;
+    auto onDisk = replaceAll_ ? std::nullopt : valuesOnDisk(writePath_, diskText);
     if (!onDisk) {
         merged = values_;
     } else {
@@ -393,6 +394,14 @@ bool Prefs::flush() {
     Json j = Json::object();
     for (auto& kv : merged) std::visit([&](auto& x) { j[kv.first] = x; }, kv.second);
     std::string text = j.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+    if (onDisk && !failing_ && text == diskText) {
+        // The store holds these values, written just so: replacing it (and waiting for the
+        // disk twice) would change nothing.
+        values_ = std::move(merged);
+        changed_.clear();
+        dirty_ = false;
+        return true;
+    }
 
     // A unique temporary file beside the store (the same file system, so the rename is atomic;
     // a name of its own, so two instances never write into each other's file).

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <charconv>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -146,17 +147,21 @@ std::string includedFile(const std::string& named) {
     return rel.empty() || rel.is_absolute() || file.starts_with("..") ? std::string() : file;
 }
 
-// Parses the prefabs a document includes, each before the ones after it, as a load meets them.
+// Parses the prefabs a document includes on a few threads, those met first in a load first.
 // Nothing is reported here: a file that does not parse is left to the load, which reports it.
 // A file the loader has taken (or has) is skipped with what it includes.
 class Prefetch {
   public:
     Prefetch(std::string dir, const std::atomic<bool>& stop) : dir_(std::move(dir)), stop_(stop) {}
 
-    void document(const Json& j) {
+    void document(const Json& j, int threads) {
         std::vector<std::string> files;
         includes(j, files);
-        for (const std::string& f : files) prefab(f);
+        queue(files);
+        std::vector<std::thread> helpers;
+        for (int i = 1; i < threads; ++i) helpers.emplace_back([this] { work(); });
+        work();
+        for (auto& t : helpers) t.join();
     }
 
   private:
@@ -172,42 +177,69 @@ class Prefetch {
         }
     }
 
-    void prefab(const std::string& file) {
-        if (stop_) return;
+    // Ahead of what is queued: a file's own includes come next in a load.
+    void queue(const std::vector<std::string>& files) {
+        std::vector<std::string> fresh;
+        for (const std::string& f : files)
+            if (seen_.insert(f).second) fresh.push_back(f);
+        todo_.insert(todo_.begin(), fresh.begin(), fresh.end());
+    }
+
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            more_.wait(lock, [&] { return stop_ || !todo_.empty() || busy_ == 0; });
+            if (stop_ || todo_.empty()) break;
+            const std::string file = std::move(todo_.front());
+            todo_.pop_front();
+            ++busy_;
+            lock.unlock();
+            std::vector<std::string> files = prefab(file);
+            lock.lock();
+            queue(files);
+            --busy_;
+            more_.notify_all();
+        }
+        more_.notify_all();
+    }
+
+    // What the file includes; nothing when it was not parsed here.
+    std::vector<std::string> prefab(const std::string& file) {
         const fs::path full = fs::path(dir_) / file;
         const std::string key = full.string();
-        if (!seen_.insert(key).second) return;
         const std::string stamp = fileStamp(full);
-        if (stamp.empty()) return;
+        if (stamp.empty()) return {};
         auto& c = cache();
         {
             std::lock_guard lock(c.mutex);
-            if (c.busy.contains(key) || c.parsed.contains(key)) return;
+            if (c.busy.contains(key) || c.parsed.contains(key)) return {};
             c.busy.insert(key);
         }
-        std::vector<std::string> files;
-        {
-            BusyFile taken{key};
-            std::shared_ptr<Json> json;
-            if (std::optional<std::string> text = readFile(full)) {
-                std::vector<HugeNumber> huge;
-                try {
-                    json = std::make_shared<Json>(parseJsonText<Json>(*text, huge, true));
-                } catch (const Json::parse_error&) {
-                }
-                if (!huge.empty()) json.reset();
+        BusyFile taken{key};
+        std::shared_ptr<Json> json;
+        if (std::optional<std::string> text = readFile(full)) {
+            std::vector<HugeNumber> huge;
+            try {
+                json = std::make_shared<Json>(parseJsonText<Json>(*text, huge, true));
+            } catch (const Json::parse_error&) {
             }
-            if (!json) return;
-            // Read before it is published: from then on the loader may write into it.
-            includes(*json, files);
-            std::lock_guard lock(c.mutex);
-            c.parsed.try_emplace(key, ParsedPrefab{stamp, json});
+            if (!huge.empty()) json.reset();
         }
-        for (const std::string& f : files) prefab(f);
+        if (!json) return {};
+        // Read before it is published: from then on the loader may write into it.
+        std::vector<std::string> files;
+        includes(*json, files);
+        std::lock_guard lock(c.mutex);
+        c.parsed.try_emplace(key, ParsedPrefab{stamp, json});
+        return files;
     }
 
     std::string dir_;
     const std::atomic<bool>& stop_;
+    std::mutex mutex_;
+    std::condition_variable more_;
+    std::deque<std::string> todo_;
+    int busy_ = 0;  // files being parsed, whose includes may still come
     std::unordered_set<std::string> seen_;
 };
 
@@ -405,6 +437,9 @@ void Loader::applyOverride(PrefabEdits& edits, Doc& doc, const std::string& key,
 }
 
 void prefetchStage(const std::string& layoutDir, const std::string& stageFile) {
+    // A stage's panels are parsed in about the time a window takes to open on two threads; more
+    // would mostly wait for the files the load has taken.
+    constexpr int kThreads = 2;
     PrefetchThread& t = prefetchThread();
     t.finish();
     t.thread = std::thread([dir = layoutDir, stageFile, &stop = t.stop] {
@@ -412,7 +447,7 @@ void prefetchStage(const std::string& layoutDir, const std::string& stageFile) {
         if (!text) return;
         std::vector<HugeNumber> huge;
         try {
-            Prefetch(dir, stop).document(parseJsonText<Json>(*text, huge, true));
+            Prefetch(dir, stop).document(parseJsonText<Json>(*text, huge, true), kThreads);
         } catch (const std::exception&) {
             // Whatever the stage holds is the load's to report.
         }

@@ -3,6 +3,7 @@
 // (links, directories, two writers).
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -72,6 +73,37 @@ TEST_F(PrefsFile, WritesReplaceTheFileWholeAndLeaveNoTemporary) {
     EXPECT_EQ(filesIn(), 1);
     p.open(file());
     EXPECT_EQ(p.getInt("k49"), 49);
+}
+
+// A value set to what the store already holds leaves the file as it is (no new file, no wait
+// for the disk); one that changes anything, or a store written differently, is written.
+TEST_F(PrefsFile, AWriteThatChangesNothingLeavesTheFileAlone) {
+    Prefs& p = Prefs::get();
+    p.open(file());
+    p.setInt("music", 1);
+    p.setString("lang", "zh");
+    ASSERT_TRUE(p.flush());
+    struct stat before {};
+    ASSERT_EQ(::stat(file().c_str(), &before), 0);
+    p.setString("lang", "zh");
+    EXPECT_TRUE(p.dirty());
+    ASSERT_TRUE(p.flush());
+    EXPECT_FALSE(p.dirty());
+    struct stat same {};
+    ASSERT_EQ(::stat(file().c_str(), &same), 0);
+    EXPECT_EQ(same.st_ino, before.st_ino) << "not replaced";
+
+    // The same values written another way (by hand, say) are written in the store's own way.
+    write("{\"lang\":\"zh\",\"music\":1}");
+    p.setInt("music", 1);
+    ASSERT_TRUE(p.flush());
+    std::ifstream in(file());
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "{\n \"lang\": \"zh\",\n \"music\": 1\n}\n");
+    p.setInt("music", 0);
+    ASSERT_TRUE(p.flush());
+    p.open(file());
+    EXPECT_EQ(p.getInt("music"), 0);
 }
 
 TEST_F(PrefsFile, AFailedWriteIsReportedAndStaysPending) {
