@@ -189,6 +189,12 @@ void RasterCache::upload(std::size_t maxBytes) {
         }
         slot->pending = false;
         SDL_Texture* tex = res.surface && sdl_ ? draw::textureFrom(sdl_, res.surface) : nullptr;
+        // A picture of one colour comes as one pixel (RasterWorkers.cpp): it holds only that.
+        if (tex && res.surface && pixelBytes(res.surface->w, res.surface->h) < slot->bytes) {
+            const std::size_t held = pixelBytes(res.surface->w, res.surface->h);
+            bytes_ -= slot->bytes - held;
+            slot->bytes = held;
+        }
         RasterWorkers::freeSurface(res.surface);
         if (!tex) {
             bytes_ -= slot->bytes;

@@ -50,6 +50,19 @@ bool opaqueSurface(SDL_Surface* s) {
     return true;
 }
 
+// Whether every pixel is the same (then `only` holds it).
+bool uniformSurface(SDL_Surface* s, Uint32& only) {
+    if (SDL_MUSTLOCK(s) || s->w <= 0 || s->h <= 0) return false;
+    only = *static_cast<const Uint32*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] != only) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RasterWorkers::defaultThreads() {
@@ -108,6 +121,18 @@ RasterResult RasterWorkers::rasterise(const RasterJob& job) {
         if (!surf) return r;
     }
     r.opaque = opaqueSurface(surf);
+    // A picture of one colour (a plain panel, a flash) keeps a single pixel: stretched, it looks
+    // the same, and a full-screen flash no longer costs a screen of memory and its upload. (One
+    // without a declared size keeps its pixels: their shape is its proportions.)
+    if (Uint32 only = 0;
+        job.declaredSize && (surf->w > 1 || surf->h > 1) && uniformSurface(surf, only)) {
+        if (SDL_Surface* one =
+                SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888)) {
+            *static_cast<Uint32*>(one->pixels) = only;
+            freeSurface(surf);
+            surf = one;
+        }
+    }
     r.surface = surf;
     return r;
 }

@@ -21,9 +21,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Red, with a blue quarter at the bottom right: two colours, so it keeps all its pixels.
 const char* kSquare =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10">)"
-    R"(<rect width="10" height="10" fill="#ff0000"/></svg>)";
+    R"(<rect width="10" height="10" fill="#ff0000"/>)"
+    R"(<rect x="5" y="5" width="5" height="5" fill="#0000ff"/></svg>)";
+const char* kPlain =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10">)"
+    R"(<rect width="10" height="10" fill="#00ff00" fill-opacity="0.5"/></svg>)";
 
 RasterJob job(const std::string& svg, int w, int h, bool declared = true) {
     RasterJob j;
@@ -63,6 +68,26 @@ TEST(RasterWorkers, EveryJobComesBackOnceWithItsSize) {
         EXPECT_TRUE(workers.take().empty());
         freeAll(rs);
     }
+}
+
+// A picture of one colour is that colour at any size: it comes back as a single pixel, for the
+// size asked.
+TEST(RasterWorkers, APictureOfOneColourComesAsOnePixel) {
+    RasterResult plain = RasterWorkers::rasterise(job(kPlain, 300, 200));
+    ASSERT_NE(plain.surface, nullptr);
+    EXPECT_EQ(plain.w, 300);
+    EXPECT_EQ(plain.h, 200);
+    EXPECT_EQ(plain.surface->w, 1);
+    EXPECT_EQ(plain.surface->h, 1);
+    EXPECT_FALSE(plain.opaque);
+    const Uint32 p = *static_cast<const Uint32*>(plain.surface->pixels);
+    EXPECT_NEAR(double(p >> 24), 128, 1);
+    EXPECT_EQ((p >> 8) & 0xff, 0xffu);
+    RasterWorkers::freeSurface(plain.surface);
+    RasterResult two = RasterWorkers::rasterise(job(kSquare, 300, 200));
+    ASSERT_NE(two.surface, nullptr);
+    EXPECT_EQ(two.surface->w, 300);
+    RasterWorkers::freeSurface(two.surface);
 }
 
 TEST(RasterWorkers, TakeKeepsToItsBytesAndCancelDropsWhatWaits) {
@@ -128,11 +153,11 @@ class RasterCacheTest : public ::testing::Test {
         fs::remove_all(dir);
     }
 
-    Picture* picture(const std::string& name, float rasterScale = 1) {
+    Picture* picture(const std::string& name, float rasterScale = 1, const char* svg = kSquare) {
         auto p = std::make_unique<Picture>();
         p->setPath(name);
         p->file = (dir / (name + ".svg")).string();
-        std::ofstream(p->file) << kSquare;
+        std::ofstream(p->file) << svg;
         p->width = p->height = 10;
         p->rasterScale = rasterScale;
         pictures.push_back(std::move(p));
@@ -227,6 +252,19 @@ TEST_F(RasterCacheTest, WithoutThreadsAPictureIsReadyAtOnce) {
     EXPECT_EQ(r->w, 32);
     EXPECT_EQ(inline_.stats().workers, 0);
     inline_.setRenderer(nullptr);
+}
+
+// A picture of one colour holds one pixel of the budget, whatever the size it is drawn at.
+TEST_F(RasterCacheTest, APictureOfOneColourHoldsOnePixel) {
+    Picture* plain = picture("plain", 1, kPlain);
+    int item = 0;
+    cache.beginFrame(1);
+    cache.get(plain, 60, 60, &item, nullptr, RasterCache::Use::Draw);
+    cache.finish();
+    const RasterCache::Raster* r = cache.get(plain, 60, 60, &item, nullptr, RasterCache::Use::Draw);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->w, 60);
+    EXPECT_EQ(cache.stats().bytes, 4u);
 }
 
 TEST_F(RasterCacheTest, PicturesAskedForAheadAreReadyWhenDrawn) {
