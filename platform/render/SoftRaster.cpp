@@ -1,6 +1,7 @@
 #include "platform/render/SoftRaster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -304,7 +305,9 @@ void drawRows(const Job& j) {
                      j.verts[j.indices[k + 2]]);
 }
 
-// A second thread for the lower rows of a large call; the frame thread draws the upper ones.
+// A second thread for large calls. The rows are cut into bands that both threads take in turn,
+// so that a helper that is slow to wake (a busy machine, two cores) costs the frame thread
+// nothing but doing those bands itself.
 class RowHelper {
   public:
     ~RowHelper() {
@@ -315,35 +318,59 @@ class RowHelper {
         wake_.notify_one();
         if (thread_.joinable()) thread_.join();
     }
-    void draw(const Job& upper, const Job& lower) {
+    void draw(const Job& j, int top, int bottom) {
+        Bands b{&j, top, bottom};
         {
             std::lock_guard<std::mutex> l(m_);
             if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-            job_ = &lower;
+            bands_ = &b;
+            ++generation_;
         }
         wake_.notify_one();
-        drawRows(upper);
+        b.work();
         std::unique_lock<std::mutex> l(m_);
-        done_.wait(l, [this] { return job_ == nullptr; });
+        bands_ = nullptr;  // a helper waking from now on finds nothing to do
+        done_.wait(l, [this] { return !busy_; });
     }
 
   private:
+    static constexpr int kBands = 8;
+    struct Bands {
+        const Job* job;
+        int top, bottom;
+        std::atomic<int> next{0};
+        Bands(const Job* j, int t, int b) : job(j), top(t), bottom(b) {}
+        void work() {
+            for (int k; (k = next.fetch_add(1)) < kBands;) {
+                Job band = *job;
+                band.rowFrom = top + (bottom - top) * k / kBands;
+                band.rowTo = top + (bottom - top) * (k + 1) / kBands;
+                drawRows(band);
+            }
+        }
+    };
     void run() {
         std::unique_lock<std::mutex> l(m_);
+        unsigned seen = generation_;
         for (;;) {
-            wake_.wait(l, [this] { return job_ != nullptr || quit_; });
+            wake_.wait(l, [&] { return quit_ || generation_ != seen; });
             if (quit_) return;
-            const Job* j = job_;
+            seen = generation_;
+            Bands* b = bands_;
+            if (!b) continue;
+            busy_ = true;
             l.unlock();
-            drawRows(*j);
+            b->work();
             l.lock();
-            job_ = nullptr;
+            busy_ = false;
             done_.notify_one();
         }
     }
     std::mutex m_;
     std::condition_variable wake_, done_;
-    const Job* job_ = nullptr;
+    Bands* bands_ = nullptr;
+    unsigned generation_ = 0;
+    bool busy_ = false;
     bool quit_ = false;
     std::thread thread_;
 };
@@ -468,12 +495,8 @@ bool softTriangles(const SoftTarget& dst, SDL_Texture* tex, const SDL_Vertex* ve
     const int top = int(std::floor(std::clamp(ymin, 0.f, float(dst.h))));
     const int bottom = int(std::ceil(std::clamp(ymax, 0.f, float(dst.h))));
     const double area = double(bottom - top) * std::clamp(double(xmax - xmin), 0.0, double(dst.w));
-    if (area >= kSplitPixels && bottom - top >= 2) {
-        Job upper = j, lower = j;
-        upper.rowFrom = top;
-        upper.rowTo = lower.rowFrom = top + (bottom - top) / 2;
-        lower.rowTo = bottom;
-        rowHelper().draw(upper, lower);
+    if (area >= kSplitPixels && bottom - top >= 16) {
+        rowHelper().draw(j, top, bottom);
     } else {
         j.rowFrom = top;
         j.rowTo = bottom;
