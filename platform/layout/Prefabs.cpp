@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -437,21 +438,31 @@ void Loader::applyOverride(PrefabEdits& edits, Doc& doc, const std::string& key,
 }
 
 void prefetchStage(const std::string& layoutDir, const std::string& stageFile) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // The page has no threads: the load parses as it goes.
+    (void)layoutDir;
+    (void)stageFile;
+#else
     // A stage's panels are parsed in about the time a window takes to open on two threads; more
     // would mostly wait for the files the load has taken.
     constexpr int kThreads = 2;
     PrefetchThread& t = prefetchThread();
     t.finish();
-    t.thread = std::thread([dir = layoutDir, stageFile, &stop = t.stop] {
-        std::optional<std::string> text = readFile(stageFile);
-        if (!text) return;
-        std::vector<HugeNumber> huge;
-        try {
-            Prefetch(dir, stop).document(parseJsonText<Json>(*text, huge, true), kThreads);
-        } catch (const std::exception&) {
-            // Whatever the stage holds is the load's to report.
-        }
-    });
+    try {
+        t.thread = std::thread([dir = layoutDir, stageFile, &stop = t.stop] {
+            std::optional<std::string> text = readFile(stageFile);
+            if (!text) return;
+            std::vector<HugeNumber> huge;
+            try {
+                Prefetch(dir, stop).document(parseJsonText<Json>(*text, huge, true), kThreads);
+            } catch (const std::exception&) {
+                // Whatever the stage holds is the load's to report.
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the load parses as it goes.
+    }
+#endif
 }
 
 }  // namespace pb::loader
