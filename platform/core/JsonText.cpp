@@ -65,9 +65,7 @@ int hugeNumberIndex(const std::string& s) {
 
 namespace pb {
 
-std::string escapePointerToken(std::string_view key) {
-    std::string out;
-    out.reserve(key.size());
+void appendPointerToken(std::string& out, std::string_view key) {
     for (char c : key) {
         if (c == '~')
             out += "~0";
@@ -76,6 +74,12 @@ std::string escapePointerToken(std::string_view key) {
         else
             out += c;
     }
+}
+
+std::string escapePointerToken(std::string_view key) {
+    std::string out;
+    out.reserve(key.size());
+    appendPointerToken(out, key);
     return out;
 }
 

@@ -24,6 +24,7 @@ int hugeNumberIndex(const std::string& s);
 
 // A key as one token of a JSON pointer: "~" as "~0", "/" as "~1".
 std::string escapePointerToken(std::string_view key);
+void appendPointerToken(std::string& out, std::string_view key);  // the same, onto `out`
 
 // Parses `text` (throws J::parse_error as J::parse does); numbers outside double range become
 // null and are listed in `huge`, in document order.

@@ -28,14 +28,7 @@ std::string at(const std::string& ptr, std::string_view key) {
     out.reserve(ptr.size() + 1 + key.size() + 4);
     out += ptr;
     out += '/';
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
+    appendPointerToken(out, key);
     return out;
 }
 std::string at(const std::string& ptr, std::size_t i) {

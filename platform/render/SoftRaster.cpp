@@ -49,7 +49,6 @@ struct Job {
     const SDL_Vertex* verts = nullptr;
     const int* indices = nullptr;
     int count = 0;
-    SDL_Color c{};
     Lanes mod{};            // the colour as lanes
     bool modulate = false;  // the colour is not white
     bool blend = true;
@@ -466,14 +465,14 @@ bool softTriangles(const SoftTarget& dst, SDL_Texture* tex, const SDL_Vertex* ve
     j.count = count;
     j.blend = mode == SDL_BLENDMODE_BLEND;
     j.smooth = smooth;
-    j.c = verts[indices[0]].color;
-    j.mod = Lanes{j.c.b, j.c.g, j.c.r, j.c.a};
-    j.modulate = j.c.r != 255 || j.c.g != 255 || j.c.b != 255 || j.c.a != 255;
+    const SDL_Color colour = verts[indices[0]].color;
+    j.mod = Lanes{colour.b, colour.g, colour.r, colour.a};
+    j.modulate = colour.r != 255 || colour.g != 255 || colour.b != 255 || colour.a != 255;
     float ymin = 1e30f, ymax = -1e30f, xmin = 1e30f, xmax = -1e30f;
     for (int k = 0; k < count; ++k) {
         const SDL_Vertex& v = verts[indices[k]];
         const SDL_Color& c = v.color;
-        if (c.r != j.c.r || c.g != j.c.g || c.b != j.c.b || c.a != j.c.a) return false;
+        if (c.r != colour.r || c.g != colour.g || c.b != colour.b || c.a != colour.a) return false;
         ymin = std::min(ymin, v.position.y);
         ymax = std::max(ymax, v.position.y);
         xmin = std::min(xmin, v.position.x);
