@@ -1,6 +1,7 @@
 // Prefabs: a JSON file included with overrides (JSON pointers into a copy of it), placed by the
 // include's own name, rect and transform. What an include wrote is reported where it was written.
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -57,16 +58,12 @@ struct BusyFile {
     }
 };
 
-// Size and modification time; "" when the file cannot be looked at.
+// Size and modification time, from one look at the file; "" when it is not a readable file.
 std::string fileStamp(const fs::path& p) {
-    std::error_code ec;
-    const auto size = fs::file_size(p, ec);
-    if (ec) return {};
-    const auto time = fs::last_write_time(p, ec);
-    if (ec) return {};
-    // The tick count may be wider than long long (libc++'s file clock on the web): cut it down.
-    return std::to_string(size) + ":" +
-           std::to_string(static_cast<long long>(time.time_since_epoch().count()));
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return fmt::format("{}:{}.{}", st.st_size, static_cast<long long>(st.st_mtim.tv_sec),
+                       static_cast<long>(st.st_mtim.tv_nsec));
 }
 
 }  // namespace
