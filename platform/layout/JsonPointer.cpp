@@ -132,16 +132,23 @@ std::optional<std::string> readFile(const fs::path& p) {
     } closing{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    std::string text;
-    text.resize(std::size_t(st.st_size));
+    std::string text(std::size_t(st.st_size), '\0');
     std::size_t got = 0;
+    char more[4096];
     for (;;) {
-        if (got == text.size()) text.resize(text.size() + 4096);  // grown since it was looked at
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        // Its size as looked at first; then whatever it has grown by since.
+        const bool full = got == text.size();
+        const ssize_t n =
+            full ? ::read(fd, more, sizeof more) : ::read(fd, text.data() + got, text.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
         if (n == 0) break;
-        got += std::size_t(n);
+        if (full) {
+            text.append(more, std::size_t(n));
+            got = text.size();
+        } else {
+            got += std::size_t(n);
+        }
     }
     text.resize(got);
     return text;

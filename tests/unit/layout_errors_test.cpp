@@ -53,6 +53,12 @@ TEST_F(LayoutErrorsTest, EachProblemIsReportedWhereItIsWritten) {
          "rect, rotation, scale, z, components, children)"},
         {"bad rect", R"({"root": {"name": "R", "rect": {"size": [1, "a"]}}})",
          "stages/broken.json: /root/rect/size: expected [x, y], got [1,\"a\"]"},
+        {"unknown rect key", R"({"root": {"name": "R", "rect": {"pos": [0, 0], "width": 3}}})",
+         "stages/broken.json: /root/rect/width: unknown key \"width\" (a rect has anchorMin, "
+         "anchorMax, anchor, pivot, size, pos)"},
+        {"rect of neither kind", R"({"root": {"name": "R", "rect": 3}})",
+         "stages/broken.json: /root/rect: expected \"fill\" or an object of anchorMin, anchorMax, "
+         "anchor, pivot, size, pos, got 3"},
         {"unknown component type", R"({"root": {"name": "R", "components": [{"type": "Nope"}]}})",
          "stages/broken.json: /root/components/0/type: unknown component type \"Nope\""},
         {"abstract component type",
