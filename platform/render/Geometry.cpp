@@ -136,8 +136,8 @@ bool DrawState::drawSoft(SDL_Texture* tex) {
     if (!soft) return false;
     SDL_BlendMode mode = drawBlend;
     if (tex && SDL_GetTextureBlendMode(tex, &mode) != 0) return false;
-    // SDL's own fast paths stay with it: an upright picture copied or alpha-blended texel for
-    // pixel, an opaque one stretched (SIMD), an upright plain rectangle.
+    // SDL's own fast paths stay with it: an upright opaque picture copied texel for pixel, an
+    // upright opaque rectangle filled.
     bool scaled = false;
     if (batchUpright && tex) {
         int tw = 0, th = 0;
@@ -150,9 +150,9 @@ bool DrawState::drawSoft(SDL_Texture* tex) {
                  std::abs(std::abs(b.position.y - a.position.y) - dv) > 0.5f;
         const SDL_Color c = a.color;
         const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
-        if (verts.size() == 4 && plain && (!scaled || mode == SDL_BLENDMODE_NONE)) return false;
+        if (verts.size() == 4 && plain && !scaled && mode == SDL_BLENDMODE_NONE) return false;
     } else if (batchUpright) {
-        return false;
+        if (mode != SDL_BLENDMODE_BLEND || verts[0].color.a == 255) return false;
     }
     SDL_RenderFlush(sdl);  // what SDL has queued lies below
     return softTriangles(soft, tex, verts.data(), indices.data(), int(indices.size()), mode,

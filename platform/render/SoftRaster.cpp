@@ -84,6 +84,85 @@ template <bool Blend, bool Modulate>
         j.modulate ? blendPixel<false, true>(d, s, j.mod) : blendPixel<false, false>(d, s, j.mod);
 }
 
+// Two pixels at a time: eight 16-bit lanes, so that a row is a few vector operations per pair
+// of pixels, with the same integer formulas as `blendPixel`.
+using Pair = std::uint16_t __attribute__((vector_size(16)));
+using PairBytes = std::uint8_t __attribute__((vector_size(8)));
+
+inline Pair load2(const std::uint32_t* p) {
+    PairBytes b;
+    std::memcpy(&b, p, 8);
+    return __builtin_convertvector(b, Pair);
+}
+inline void store2(std::uint32_t* p, Pair v) {
+    const PairBytes b = __builtin_convertvector(v, PairBytes);
+    std::memcpy(p, &b, 8);
+}
+inline Pair div255(Pair v) { return (v + 1 + (v >> 8)) >> 8; }
+inline Pair pairOf(Lanes l) { return Pair{l[0], l[1], l[2], l[3], l[0], l[1], l[2], l[3]}; }
+
+// What `blendPixel` does, for two pixels: a clear texel leaves the pixel as it is and an opaque
+// one replaces it, both by the same formula.
+template <bool Blend, bool Modulate>
+[[gnu::always_inline]] inline Pair blend2(Pair s, Pair d, Pair mod) {
+    if constexpr (Modulate) s = div255(s * mod);
+    if constexpr (!Blend) return s;
+    const Pair full = {255, 255, 255, 255, 255, 255, 255, 255};
+    const Pair colours = {0xffff, 0xffff, 0xffff, 0, 0xffff, 0xffff, 0xffff, 0};
+    const Pair alpha = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+    // The colour lanes take the texel's alpha, the alpha lane 255.
+    const Pair colourAlpha = (alpha & colours) | (full & ~colours);
+    return div255(s * colourAlpha) + div255(d * (full - alpha));
+}
+
+// `n` texels `s` blended onto the pixels `d`.
+template <bool Blend, bool Modulate>
+void blendSpan(std::uint32_t* d, const std::uint32_t* s, int n, Lanes mod) {
+    const Pair m = pairOf(mod);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        if constexpr (Blend) {
+            // Pictures are mostly clear or opaque: four such texels at once.
+            if (((s[i] | s[i + 1] | s[i + 2] | s[i + 3]) >> 24) == 0) continue;
+            if (!Modulate && ((s[i] & s[i + 1] & s[i + 2] & s[i + 3]) >> 24) == 255) {
+                std::memcpy(d + i, s + i, 16);
+                continue;
+            }
+        }
+        store2(d + i, blend2<Blend, Modulate>(load2(s + i), load2(d + i), m));
+        store2(d + i + 2, blend2<Blend, Modulate>(load2(s + i + 2), load2(d + i + 2), m));
+    }
+    for (; i < n; ++i) blendPixel<Blend, Modulate>(d[i], s[i], mod);
+}
+
+void blendSpan(std::uint32_t* d, const std::uint32_t* s, int n, const Job& j) {
+    if (j.blend)
+        j.modulate ? blendSpan<true, true>(d, s, n, j.mod) : blendSpan<true, false>(d, s, n, j.mod);
+    else
+        j.modulate ? blendSpan<false, true>(d, s, n, j.mod)
+                   : blendSpan<false, false>(d, s, n, j.mod);
+}
+
+// `n` pixels of the colour alone (white modulated by the job's colour).
+void fillSpan(std::uint32_t* d, int n, const Job& j) {
+    const std::uint16_t a = j.mod[3];
+    if (j.blend && a == 0) return;
+    const std::uint32_t colour = narrow(j.mod);
+    if (!j.blend || a == 255) {
+        std::fill(d, d + n, colour);
+        return;
+    }
+    // The colour's share is the same for every pixel: worked out once.
+    const Pair share = pairOf(div255(j.mod * Lanes{a, a, a, 255}));
+    const Pair keep = pairOf(splat(std::uint16_t(255 - a)));
+    int i = 0;
+    for (; i + 2 <= n; i += 2) store2(d + i, share + div255(load2(d + i) * keep));
+    for (; i < n; ++i) blendPixel<true, false>(d[i], colour, j.mod);
+}
+
+// Rows are made a chunk of pixels at a time in a buffer on the stack, then blended.
+constexpr int kChunk = 256;
+
 // Two texels mixed by `w` (0 to 256: all of the first to all of the second).
 inline Lanes mix(std::uint32_t a, std::uint32_t b, std::uint16_t w) {
     return (widen(a) * splat(256 - w) + widen(b) * splat(w)) >> 8;
@@ -109,10 +188,28 @@ inline Tap tapAt(float texel, int size, bool smooth) {
     return {at, std::uint16_t(std::min(256.f, (t - float(at)) * 256.f + 0.5f))};
 }
 
+// Two neighbouring texels (a tap's pair) weighted for one column: lanes 0-3 the first times
+// 256 - w, lanes 4-7 the second times w.
+[[gnu::always_inline]] inline Pair weighedPair(const std::uint32_t* t, const Tap& c) {
+    const std::uint16_t k = std::uint16_t(256 - c.w);
+    return load2(t + c.at) * Pair{k, k, k, k, c.w, c.w, c.w, c.w};
+}
+
 // One texture row mixed along x at every column of the draw, as 16-bit lanes (four a pixel).
 void mixRow(const Job& j, const std::vector<Tap>& cols, int texRow, std::vector<Lanes>& out) {
     const std::uint32_t* t = j.tex.pixels + std::size_t(texRow) * std::size_t(j.tex.pitch);
-    for (std::size_t i = 0; i < cols.size(); ++i) {
+    const std::size_t n = cols.size();
+    std::size_t i = 0;
+    // Two columns at a time, each reading its two texels as one pair; the last texel of the row
+    // has no right neighbour to read.
+    for (; i + 2 <= n && cols[i + 1].at + 1 < j.tex.w && cols[i].at + 1 < j.tex.w; i += 2) {
+        const Pair p = weighedPair(t, cols[i]), q = weighedPair(t, cols[i + 1]);
+        const Pair sum = (__builtin_shufflevector(p, q, 0, 1, 2, 3, 8, 9, 10, 11) +
+                          __builtin_shufflevector(p, q, 4, 5, 6, 7, 12, 13, 14, 15)) >>
+                         8;
+        std::memcpy(&out[i], &sum, sizeof sum);
+    }
+    for (; i < n; ++i) {
         const Tap& c = cols[i];
         const int next = c.at + 1 < j.tex.w ? c.at + 1 : c.at;
         out[i] = mix(t[c.at], t[next], c.w);
@@ -130,50 +227,58 @@ void drawRectAs(const Job& j) {
     for (int i = 0; i < w; ++i)
         cols[std::size_t(i)] =
             tapAt(j.u0 + (float(j.ix0 + i) + 0.5f - j.rx0) * j.du, j.tex.w, j.smooth);
-    // Smooth and stretched well past its size: the two texture rows a pixel row mixes, each
-    // mixed along x once and kept while the rows below still use it (a picture stretched k
-    // times uses each for k rows). Nearer its own size, each pixel mixes its four texels.
-    const bool keepRows = j.smooth && std::abs(j.dv) < 0.75f;
-    std::vector<Lanes> upper(keepRows ? n : 0), lower(keepRows ? n : 0);
+    // Texel for pixel: each row's texels are read where they lie.
+    const bool inPlace = !j.smooth && cols.back().at - cols.front().at == w - 1;
+    // Smooth: the two texture rows a pixel row mixes, each mixed along x once and kept while the
+    // rows below still use it (a picture stretched k times uses each for k rows).
+    std::vector<Lanes> upper(j.smooth ? n : 0), lower(j.smooth ? n : 0);
     int upperRow = -1, lowerRow = -1;
+    std::uint32_t buf[kChunk];
     for (int row = y0; row < y1; ++row) {
         const Tap r = tapAt(j.v0 + (float(row) + 0.5f - j.ry0) * j.dv, j.tex.h, j.smooth);
         std::uint32_t* out = j.dst.pixels + std::size_t(row) * std::size_t(j.dst.pitch) + j.ix0;
-        if (!j.smooth) {
-            const std::uint32_t* t = j.tex.pixels + std::size_t(r.at) * std::size_t(j.tex.pitch);
-            for (int i = 0; i < w; ++i)
-                blendPixel<Blend, Modulate>(out[i], t[cols[std::size_t(i)].at], j.mod);
+        const std::uint32_t* t0 = j.tex.pixels + std::size_t(r.at) * std::size_t(j.tex.pitch);
+        if (inPlace) {
+            blendSpan<Blend, Modulate>(out, t0 + cols.front().at, w, j.mod);
             continue;
         }
         const int next = r.at + 1 < j.tex.h ? r.at + 1 : r.at;
-        if (!keepRows) {
-            const std::uint32_t* t0 = j.tex.pixels + std::size_t(r.at) * std::size_t(j.tex.pitch);
-            const std::uint32_t* t1 = j.tex.pixels + std::size_t(next) * std::size_t(j.tex.pitch);
-            for (std::size_t i = 0; i < n; ++i) {
-                const Tap& c = cols[i];
-                const int right = c.at + 1 < j.tex.w ? c.at + 1 : c.at;
-                blendPixel<Blend, Modulate>(
-                    out[i], mix4(t0[c.at], t0[right], t1[c.at], t1[right], c.w, r.w), j.mod);
+        if (j.smooth) {
+            if (upperRow != r.at) {
+                if (lowerRow == r.at) {
+                    std::swap(upper, lower);
+                    std::swap(upperRow, lowerRow);
+                } else {
+                    mixRow(j, cols, r.at, upper);
+                    upperRow = r.at;
+                }
             }
-            continue;
-        }
-        if (upperRow != r.at) {
-            if (lowerRow == r.at) {
-                std::swap(upper, lower);
-                std::swap(upperRow, lowerRow);
-            } else {
-                mixRow(j, cols, r.at, upper);
-                upperRow = r.at;
+            if (lowerRow != next) {
+                mixRow(j, cols, next, lower);
+                lowerRow = next;
             }
-        }
-        if (lowerRow != next) {
-            mixRow(j, cols, next, lower);
-            lowerRow = next;
         }
         const Lanes keep = splat(256 - r.w), take = splat(r.w);
-        for (std::size_t i = 0; i < n; ++i)
-            blendPixel<Blend, Modulate>(out[i], narrow((upper[i] * keep + lower[i] * take) >> 8),
-                                        j.mod);
+        for (int c0 = 0; c0 < w; c0 += kChunk) {
+            const int len = std::min(kChunk, w - c0);
+            const Tap* c = cols.data() + c0;
+            if (!j.smooth) {
+                for (int i = 0; i < len; ++i) buf[i] = t0[c[i].at];
+            } else {
+                const Lanes* up = upper.data() + c0;
+                const Lanes* lo = lower.data() + c0;
+                const Pair k2 = pairOf(keep), t2 = pairOf(take);
+                int i = 0;
+                for (; i + 2 <= len; i += 2) {
+                    Pair a, b;
+                    std::memcpy(&a, up + i, sizeof a);
+                    std::memcpy(&b, lo + i, sizeof b);
+                    store2(buf + i, (a * k2 + b * t2) >> 8);
+                }
+                for (; i < len; ++i) buf[i] = narrow((up[i] * keep + lo[i] * take) >> 8);
+            }
+            blendSpan<Blend, Modulate>(out + c0, buf, len, j.mod);
+        }
     }
 }
 
@@ -191,10 +296,13 @@ void nearestSpan(std::uint32_t* out, int i0, int i1, std::int32_t u, std::int32_
                  std::int32_t su, std::int32_t sv, const Job& j) {
     const std::int32_t maxU = (j.tex.w - 1) << 16, maxV = (j.tex.h - 1) << 16;
     const auto pitch = std::size_t(j.tex.pitch);
-    for (int i = i0; i < i1; ++i, u += su, v += sv) {
-        const std::uint32_t s = j.tex.pixels[std::size_t(std::clamp(v, 0, maxV) >> 16) * pitch +
-                                             std::size_t(std::clamp(u, 0, maxU) >> 16)];
-        blendPixel<true, Modulate>(out[i], s, j.mod);
+    std::uint32_t buf[kChunk];
+    for (int c0 = i0; c0 < i1; c0 += kChunk) {
+        const int len = std::min(kChunk, i1 - c0);
+        for (int i = 0; i < len; ++i, u += su, v += sv)
+            buf[i] = j.tex.pixels[std::size_t(std::clamp(v, 0, maxV) >> 16) * pitch +
+                                  std::size_t(std::clamp(u, 0, maxU) >> 16)];
+        blendSpan<true, Modulate>(out + c0, buf, len, j.mod);
     }
 }
 
@@ -260,7 +368,7 @@ void drawTriangle(const Job& j, const SDL_Vertex& v0, const SDL_Vertex& v1, cons
         if (i0 >= i1) continue;
         std::uint32_t* out = j.dst.pixels + std::size_t(row) * std::size_t(j.dst.pitch);
         if (!j.tex.pixels) {
-            for (int i = i0; i < i1; ++i) put(out[i], 0xffffffffu, j);
+            fillSpan(out + i0, i1 - i0, j);
             continue;
         }
         const float px = float(i0) + 0.5f - x[0], py = yc - y[0];
@@ -281,8 +389,13 @@ void drawTriangle(const Job& j, const SDL_Vertex& v0, const SDL_Vertex& v1, cons
                            : nearestSpan<false>(out, i0, i1, u32, v32, su, sv, j);
                 continue;
             }
-            for (int i = i0; i < i1; ++i, u32 += su, v32 += sv)
-                put(out[i], sample(j.tex, u32, v32, j.smooth), j);
+            std::uint32_t buf[kChunk];
+            for (int c0 = i0; c0 < i1; c0 += kChunk) {
+                const int len = std::min(kChunk, i1 - c0);
+                for (int i = 0; i < len; ++i, u32 += su, v32 += sv)
+                    buf[i] = sample(j.tex, u32, v32, j.smooth);
+                blendSpan(out + c0, buf, len, j);
+            }
             continue;
         }
         // A thin sliver's steep gradient: far outside is the edge texel.
@@ -385,7 +498,7 @@ constexpr double kSplitPixels = 64.0 * 1024;
 
 // One quad whose corners make an upright rectangle with the texture square on it: drawn by
 // rows and columns, each column's texels found once.
-void uprightRect(Job& j, SDL_Texture*) {
+void uprightRect(Job& j) {
     const SDL_Vertex* q[4];
     int n = 0;
     for (int k = 0; k < j.count && n < 4; ++k) {
@@ -489,8 +602,14 @@ bool softTriangles(const SoftTarget& dst, SDL_Texture* tex, const SDL_Vertex* ve
         if (SDL_LockTexture(tex, nullptr, &locked, &pitch) != 0) return false;
         j.tex.pixels = static_cast<const std::uint32_t*>(locked);
         j.tex.pitch = pitch / 4;
+        if (j.tex.w == 1 && j.tex.h == 1) {
+            // A picture of one colour (kept as a single pixel): the colour alone, filled.
+            j.mod = div255(widen(j.tex.pixels[0]) * j.mod);
+            j.modulate = true;
+            j.tex.pixels = nullptr;
+        }
     }
-    if (tex && count == 6) uprightRect(j, tex);
+    if (j.tex.pixels && count == 6) uprightRect(j);
     const int top = int(std::floor(std::clamp(ymin, 0.f, float(dst.h))));
     const int bottom = int(std::ceil(std::clamp(ymax, 0.f, float(dst.h))));
     const double area = double(bottom - top) * std::clamp(double(xmax - xmin), 0.0, double(dst.w));

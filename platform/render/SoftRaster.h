@@ -2,8 +2,10 @@
 // rasterises a turned textured triangle through a general path, a pixel at a time with its
 // blend looked up per pixel (some 30 ns a pixel: a gun model of 14 layers turned at 1080 x 1920
 // took 150 ms a frame). Here each row is walked with the texture position stepped in fixed
-// point, blended as SDL blends, and the rows are shared with a helper thread. Upright pictures
-// that SDL blends through its general path (tinted, faded or stretched) are drawn here too.
+// point, blended as SDL blends, two pixels to a vector operation, and the rows are shared with a
+// helper thread. Upright pictures are drawn here too, faster than SDL draws them: blended
+// (tinted, faded, stretched or texel for pixel), opaque and stretched, and translucent
+// rectangles. SDL keeps what it does at memory speed: opaque copies and opaque fills.
 #pragma once
 
 #include <SDL.h>

@@ -42,18 +42,29 @@ struct Canvas {
     }
 };
 
-// A 32 x 32 picture: colour gradients, alpha from clear at the left to opaque at the right.
-SDL_Texture* picture(SDL_Renderer* sdl) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+// The pictures the cases draw.
+enum class Pic { None, Gradient, Opaque, OnePixel };
+
+// Gradient: 32 x 32, colour gradients, alpha from clear at the left to opaque at the right.
+// Opaque: the same colours, opaque, drawn without blending. OnePixel: one translucent colour
+// (as a picture of one colour is kept).
+SDL_Texture* picture(SDL_Renderer* sdl, Pic kind = Pic::Gradient) {
+    if (kind == Pic::None) return nullptr;
+    const int n = kind == Pic::OnePixel ? 1 : 32;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
     auto* p = static_cast<std::uint32_t*>(s->pixels);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            p[y * s->pitch / 4 + x] = std::uint32_t(std::min(255, x * 9)) << 24 |
-                                      std::uint32_t(y * 8) << 16 | std::uint32_t(255 - x * 8) << 8 |
-                                      0x80u;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const std::uint32_t alpha = kind == Pic::Opaque ? 255u
+                                        : kind == Pic::OnePixel
+                                            ? 170u
+                                            : std::uint32_t(std::min(255, x * 9));
+            p[y * s->pitch / 4 + x] =
+                alpha << 24 | std::uint32_t(y * 8) << 16 | std::uint32_t(255 - x * 8) << 8 | 0x80u;
+        }
     SDL_Texture* t = textureFrom(sdl, s);
     SDL_FreeSurface(s);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(t, kind == Pic::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
 }
@@ -85,7 +96,7 @@ struct SoftCase {
     const char* what;
     float hw, hh, degrees;
     SDL_Color color;
-    bool textured;
+    Pic pic;
     bool smooth;
     int tolerance;       // per channel
     double mostlyEqual;  // the share of pixels within the tolerance
@@ -95,28 +106,65 @@ struct SoftCase {
 TEST(SoftRaster, DrawsWhatSdlDraws) {
     const SoftCase cases[] = {
         // Texel for pixel, the same integer blend as SDL's: exactly its pixels.
-        {"upright, tinted and faded", 16, 16, 0, {200, 120, 255, 150}, true, false, 0, 1.0},
-        // SDL's own alpha blit (kept for this case) rounds with shifts: off by at most 2.
-        {"upright, opaque white", 16, 16, 0, {255, 255, 255, 255}, true, false, 2, 1.0},
+        {"upright, tinted and faded",
+         16,
+         16,
+         0,
+         {200, 120, 255, 150},
+         Pic::Gradient,
+         false,
+         0,
+         1.0},
+        // SDL's own alpha blit rounds with shifts, this path divides: off by at most 2.
+        {"upright, opaque white", 16, 16, 0, {255, 255, 255, 255}, Pic::Gradient, false, 2, 1.0},
         // Stretched: both bilinear, rounding apart.
-        {"upright, stretched 2.5 x", 40, 40, 0, {255, 255, 255, 255}, true, true, 3, 0.99},
+        {"upright, stretched 2.5 x", 40, 40, 0, {255, 255, 255, 255}, Pic::Gradient, true, 3, 0.99},
+        {"upright, opaque, stretched 4/3",
+         21,
+         21,
+         0,
+         {255, 255, 255, 255},
+         Pic::Opaque,
+         true,
+         3,
+         0.99},
+        // One colour stretched over a rectangle is that colour, filled (SDL blends the stretched
+        // copy with its shifts).
+        {"upright, one pixel stretched",
+         30,
+         20,
+         0,
+         {255, 255, 255, 255},
+         Pic::OnePixel,
+         true,
+         2,
+         1.0},
+        {"upright plain colour, faded", 30, 20, 0, {20, 200, 90, 100}, Pic::None, false, 0, 1.0},
         // Turned: SDL snaps the corners to whole pixels, this path does not; the edges differ.
-        {"turned 30 degrees", 30, 20, 30, {255, 255, 255, 255}, true, false, 24, 0.97},
-        {"turned 75 degrees, tinted", 30, 12, 75, {90, 255, 160, 200}, true, false, 24, 0.97},
-        {"turned plain colour", 30, 20, 20, {255, 80, 0, 140}, false, false, 1, 0.9},
+        {"turned 30 degrees", 30, 20, 30, {255, 255, 255, 255}, Pic::Gradient, false, 24, 0.97},
+        {"turned 75 degrees, tinted",
+         30,
+         12,
+         75,
+         {90, 255, 160, 200},
+         Pic::Gradient,
+         false,
+         24,
+         0.97},
+        {"turned plain colour", 30, 20, 20, {255, 80, 0, 140}, Pic::None, false, 1, 0.9},
     };
     for (const SoftCase& c : cases) {
         SCOPED_TRACE(c.what);
         Canvas bySdl, bySoft;
-        SDL_Texture* texA = c.textured ? picture(bySdl.sdl) : nullptr;
-        SDL_Texture* texB = c.textured ? picture(bySoft.sdl) : nullptr;
+        SDL_Texture* texA = picture(bySdl.sdl, c.pic);
+        SDL_Texture* texB = picture(bySoft.sdl, c.pic);
+        const SDL_BlendMode mode = c.pic == Pic::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         const std::vector<SDL_Vertex> v = quad(48, 48, c.hw, c.hh, c.degrees, c.color);
         const int idx[6] = {0, 1, 2, 0, 2, 3};
         SDL_SetRenderDrawBlendMode(bySdl.sdl, SDL_BLENDMODE_BLEND);
         ASSERT_EQ(SDL_RenderGeometry(bySdl.sdl, texA, v.data(), 4, idx, 6), 0);
         SDL_RenderFlush(bySdl.sdl);
-        ASSERT_TRUE(
-            softTriangles(bySoft.target(), texB, v.data(), idx, 6, SDL_BLENDMODE_BLEND, c.smooth));
+        ASSERT_TRUE(softTriangles(bySoft.target(), texB, v.data(), idx, 6, mode, c.smooth));
         int within = 0, worst = 0;
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x) {
