@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 #include <vector>
@@ -102,6 +104,30 @@ int refreshRate(SDL_Window* window) {
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
         return mode.refresh_rate;
     return 60;
+}
+#endif
+
+#ifndef __EMSCRIPTEN__
+#if defined(__SANITIZE_ADDRESS__)
+#define PRANKBOX_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PRANKBOX_LEAK_CHECKED 1
+#endif
+#endif
+
+// Once the window's run has ended, everything the program keeps is written (the store flushed,
+// the audio device closed): what is left is memory and handles, which the system takes back at
+// once, while taking the stage, the renderer and the caches apart piece by piece only delays
+// the exit. A build with the leak checker goes the long way, so that it still sees everything;
+// on Android the activity lives on after the game's main returns.
+void endWithoutTeardown([[maybe_unused]] int status) {
+#if !defined(PRANKBOX_LEAK_CHECKED) && !defined(__ANDROID__)
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
 }
 #endif
 
@@ -445,7 +471,9 @@ int runWindow(const WindowOptions& o) {
             loop.nextFrame = now;  // fell behind: do not race to catch up
         std::this_thread::sleep_until(loop.nextFrame);
     }
-    return loop.finish();
+    const int status = loop.finish();
+    endWithoutTeardown(status);
+    return status;
 #endif
 }
 

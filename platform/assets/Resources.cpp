@@ -1,6 +1,8 @@
 // The picture and clip cache: looks assets up under the layout folder, then the generated-assets
 // folder, and keeps each one for the rest of the run.
 #include <SDL_image.h>
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <mutex>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/assets/Asset.h"
 #include "platform/assets/AudioDecode.h"
@@ -33,6 +36,10 @@ constexpr int kProbeSize = 256;
 struct Store {
     std::string layout = PRANKBOX_LAYOUT_DIR;
     std::string generated = PRANKBOX_GENERATED_DIR;
+    // The regular files of each folder an asset was looked for in, read once: a stage names
+    // hundreds of assets, and a look-up by full path (a clip under four candidate names) cost a
+    // walk of the whole path each.
+    std::unordered_map<std::string, std::unordered_set<std::string>> folders;
     std::unordered_map<std::string, std::unique_ptr<Picture>> pictures;
     std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips;
     std::uint64_t generation = 1;
@@ -61,16 +68,52 @@ bool isFile(const std::string& f) {
     return fs::is_regular_file(f, ec);
 }
 
-// First existing "<root>/<relative>" over the search path, or "".
-std::string locate(const std::string& relative) {
-    if (!safeRelative(relative)) return {};
+const std::unordered_set<std::string>& folderFiles(const std::string& dir) {
+    auto [it, fresh] = store().folders.try_emplace(dir);
+    if (!fresh) return it->second;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            bool regular = e->d_type == DT_REG;
+            if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+                struct stat st {};
+                regular = ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            }
+            if (regular) it->second.insert(e->d_name);
+        }
+        ::closedir(d);
+    }
+    return it->second;
+}
+
+// Whether the folder's listing holds `<root>/<relative>`.
+bool listed(const std::string& root, const std::string& relative) {
+    const auto slash = relative.rfind('/');
+    if (slash == std::string::npos) return folderFiles(root).contains(relative);
+    return folderFiles(root + "/" + relative.substr(0, slash)).contains(relative.substr(slash + 1));
+}
+
+// The first of `names` (relative, in order) under the search path's roots, "<root>/<name>", or "".
+std::string locateAny(std::initializer_list<std::string> names) {
     const Store& s = store();
     for (const std::string* root : {&s.layout, &s.generated}) {
         if (root->empty()) continue;
-        std::string f = *root + "/" + relative;
-        if (isFile(f)) return f;
+        for (const std::string& n : names)
+            if (listed(*root, n)) return *root + "/" + n;
+    }
+    // Not listed: added since its folder was read, or named unusually ("a//b", "a/./b"); the
+    // disk has the last word.
+    for (const std::string* root : {&s.layout, &s.generated}) {
+        if (root->empty()) continue;
+        for (const std::string& n : names)
+            if (std::string f = *root + "/" + n; isFile(f)) return f;
     }
     return {};
+}
+
+// First existing "<root>/<relative>" over the search path, or "".
+std::string locate(const std::string& relative) {
+    if (!safeRelative(relative)) return {};
+    return locateAny({relative});
 }
 
 std::string stripSuffix(const std::string& p, std::initializer_list<std::string_view> exts) {
@@ -109,6 +152,7 @@ void Resources::setRoots(std::string layoutDir, std::string generatedDir) {
     auto& s = store();
     s.layout = std::move(layoutDir);
     s.generated = std::move(generatedDir);
+    s.folders.clear();
     while (s.layout.size() > 1 && s.layout.back() == '/') s.layout.pop_back();
     while (s.generated.size() > 1 && s.generated.back() == '/') s.generated.pop_back();
 }
@@ -184,18 +228,7 @@ AudioClip* Resources::loadClip(const std::string& rawPath) {
     std::string path = stripSuffix(rawPath, {".wav", ".ogg"});
     if (auto it = s.clips.find(path); it != s.clips.end()) return it->second.get();
     if (!safeRelative(path)) return nullptr;
-    std::string file;
-    for (const std::string* root : {&s.layout, &s.generated}) {
-        if (root->empty()) continue;
-        for (const char* ext : {".wav", ".ogg"}) {
-            std::string f = *root + "/" + path + ext;
-            if (isFile(f)) {
-                file = f;
-                break;
-            }
-        }
-        if (!file.empty()) break;
-    }
+    const std::string file = locateAny({path + ".wav", path + ".ogg"});
     if (file.empty()) return nullptr;
     std::unique_ptr<AudioClip> clip = loadAudioClipFile(file);
     if (!clip) return nullptr;
@@ -210,6 +243,7 @@ void Resources::clear() {
     auto& s = store();
     s.pictures.clear();
     s.clips.clear();
+    s.folders.clear();
     ++s.generation;
 }
 

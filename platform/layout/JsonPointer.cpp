@@ -1,9 +1,12 @@
 // JSON pointers and the texts of the loader's messages.
 #include "platform/layout/JsonPointer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/JsonText.h"
 
@@ -119,13 +122,36 @@ bool oneOf(std::string_view k, std::initializer_list<const char*> keys) {
 }
 
 std::optional<std::string> readFile(const fs::path& p) {
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) return std::nullopt;
-    std::ifstream f(p, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return std::move(ss).str();
+    // One open, one look at what was opened and reads of its size: a load reads dozens of files.
+    // Not blocking: a pipe in a file's place is refused below rather than waited on.
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct Close {
+        int fd;
+        ~Close() { ::close(fd); }
+    } closing{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::string text(std::size_t(st.st_size), '\0');
+    std::size_t got = 0;
+    char more[4096];
+    for (;;) {
+        // Its size as looked at first; then whatever it has grown by since.
+        const bool full = got == text.size();
+        const ssize_t n =
+            full ? ::read(fd, more, sizeof more) : ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        if (full) {
+            text.append(more, std::size_t(n));
+            got = text.size();
+        } else {
+            got += std::size_t(n);
+        }
+    }
+    text.resize(got);
+    return text;
 }
 
 }  // namespace pb::loader

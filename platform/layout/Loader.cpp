@@ -32,6 +32,21 @@ std::string componentTypeName(std::type_index t) {
 
 }  // namespace
 
+bool NodeKeys::take(std::string_view k, const Json& v) {
+    const Json** slot = k == "name"         ? &name
+                        : k == "id"         ? &id
+                        : k == "active"     ? &active
+                        : k == "rect"       ? &rect
+                        : k == "rotation"   ? &rotation
+                        : k == "scale"      ? &scale
+                        : k == "z"          ? &z
+                        : k == "components" ? &components
+                        : k == "children"   ? &children
+                                            : nullptr;
+    if (slot) *slot = &v;
+    return slot != nullptr;
+}
+
 std::unique_ptr<Node> Loader::stage(const std::string& text, const std::string& file) {
     const Doc* d = keep(Doc{file});
     if (auto j = parse(text, file)) {
@@ -144,12 +159,13 @@ bool Loader::validId(const Json& j, const Doc* d, const std::string& ptr, std::s
 IdEntry* Loader::registerId(int scope, const std::string& id, Object* o, Node* n, const Doc* d,
                             const std::string& ptr) {
     std::string full = scopes_[std::size_t(scope)] + id;
-    auto [it, fresh] = ids_.try_emplace(full, IdEntry{o, n, {}});
+    auto [it, fresh] = ids_.try_emplace(std::move(full), IdEntry{o, n, d, ptr});
     if (!fresh) {
-        fail(d, ptr, fmt::format("duplicate id \"{}\" (first at {})", full, it->second.where));
+        fail(d, ptr,
+             fmt::format("duplicate id \"{}\" (first at {})", it->first,
+                         locate(it->second.doc, it->second.ptr)));
         return nullptr;
     }
-    it->second.where = locate(d, ptr);
     return &it->second;
 }
 
@@ -185,19 +201,20 @@ Node* Loader::buildNode(const Json& j, const Doc* d, const std::string& ptr, int
         return nullptr;
     }
     if (j.contains("prefab")) return buildInclude(j, d, ptr, scope, parent);
+    NodeKeys keys;
     for (auto& [k, v] : j.items())
-        if (!oneOf(k, kNodeKeys))
+        if (!keys.take(k, v))
             fail(d, at(ptr, k),
                  fmt::format("unknown key \"{}\" (a node has {})", k, listKeys(kNodeKeys)));
 
     std::string name = defaultName;
-    if (auto it = j.find("name"); it != j.end()) {
-        if (!it->is_string() || it->get<std::string>().empty() ||
-            it->get<std::string>().find('/') != std::string::npos)
+    if (const Json* it = keys.name) {
+        if (!it->is_string() || it->get_ref<const std::string&>().empty() ||
+            it->get_ref<const std::string&>().find('/') != std::string::npos)
             fail(d, at(ptr, "name"),
                  "expected a node name (a string, not empty, without /), got " + describe(*it));
         else
-            name = it->get<std::string>();
+            name = it->get_ref<const std::string&>();
     } else if (name.empty()) {
         fail(d, ptr, "a node needs a \"name\"");
     }
@@ -210,18 +227,18 @@ Node* Loader::buildNode(const Json& j, const Doc* d, const std::string& ptr, int
     else
         root_ = std::move(owned);
 
-    if (auto it = j.find("active"); it != j.end()) {
+    if (const Json* it = keys.active) {
         if (it->is_boolean())
             n->setActive(it->get<bool>());
         else
             fail(d, at(ptr, "active"), "expected true or false, got " + describe(*it));
     }
-    buildTransform(j, n, d, ptr);
-    if (auto it = j.find("id"); it != j.end()) {
+    buildTransform(keys, n, d, ptr);
+    if (const Json* it = keys.id) {
         std::string id;
         if (validId(*it, d, at(ptr, "id"), id)) registerId(scope, id, n, n, d, at(ptr, "id"));
     }
-    if (auto it = j.find("components"); it != j.end()) {
+    if (const Json* it = keys.components) {
         std::string cp = at(ptr, "components");
         if (!it->is_array())
             fail(d, cp, "expected an array of components, got " + describe(*it));
@@ -229,7 +246,7 @@ Node* Loader::buildNode(const Json& j, const Doc* d, const std::string& ptr, int
             for (std::size_t i = 0; i < it->size(); ++i)
                 buildComponent((*it)[i], n, d, at(cp, i), scope);
     }
-    if (auto it = j.find("children"); it != j.end()) {
+    if (const Json* it = keys.children) {
         std::string cp = at(ptr, "children");
         if (!it->is_array())
             fail(d, cp, "expected an array of nodes, got " + describe(*it));
@@ -240,36 +257,41 @@ Node* Loader::buildNode(const Json& j, const Doc* d, const std::string& ptr, int
     return n;
 }
 
-void Loader::buildTransform(const Json& j, Node* n, const Doc* d, const std::string& ptr) {
+void Loader::buildTransform(const NodeKeys& keys, Node* n, const Doc* d, const std::string& ptr) {
     glm::vec2 pos{0.f};
-    if (auto it = j.find("rect"); it != j.end()) {
-        std::string rp = at(ptr, "rect");
-        if (it->is_string() && it->get<std::string>() == "fill") {
+    if (const Json* it = keys.rect) {
+        if (it->is_string() && it->get_ref<const std::string&>() == "fill") {
             n->anchorMin = {0, 0};
             n->anchorMax = {1, 1};
             n->sizeDelta = {0, 0};
         } else if (it->is_object()) {
-            for (auto& [k, v] : it->items())
-                if (!oneOf(k, kRectKeys))
+            const std::string rp = at(ptr, "rect");
+            const Json *anchor = nullptr, *anchorMin = nullptr, *anchorMax = nullptr,
+                       *pivot = nullptr, *size = nullptr, *position = nullptr;
+            for (auto& [k, v] : it->items()) {
+                const Json** slot = k == "anchorMin"   ? &anchorMin
+                                    : k == "anchorMax" ? &anchorMax
+                                    : k == "anchor"    ? &anchor
+                                    : k == "pivot"     ? &pivot
+                                    : k == "size"      ? &size
+                                    : k == "pos"       ? &position
+                                                       : nullptr;
+                if (slot)
+                    *slot = &v;
+                else
                     fail(d, at(rp, k),
                          fmt::format("unknown key \"{}\" (a rect has {})", k, listKeys(kRectKeys)));
+            }
             glm::vec2 v;
             // Both anchors first, so that anchorMin / anchorMax can refine them.
-            if (auto a = it->find("anchor"); a != it->end() && vec2(*a, d, at(rp, "anchor"), v))
-                n->anchorMin = n->anchorMax = v;
-            if (auto a = it->find("anchorMin");
-                a != it->end() && vec2(*a, d, at(rp, "anchorMin"), v))
-                n->anchorMin = v;
-            if (auto a = it->find("anchorMax");
-                a != it->end() && vec2(*a, d, at(rp, "anchorMax"), v))
-                n->anchorMax = v;
-            if (auto a = it->find("pivot"); a != it->end() && vec2(*a, d, at(rp, "pivot"), v))
-                n->pivot = v;
-            if (auto a = it->find("size"); a != it->end() && vec2(*a, d, at(rp, "size"), v))
-                n->sizeDelta = v;
-            if (auto a = it->find("pos"); a != it->end() && vec2(*a, d, at(rp, "pos"), v)) pos = v;
+            if (anchor && vec2(*anchor, d, rp, "anchor", v)) n->anchorMin = n->anchorMax = v;
+            if (anchorMin && vec2(*anchorMin, d, rp, "anchorMin", v)) n->anchorMin = v;
+            if (anchorMax && vec2(*anchorMax, d, rp, "anchorMax", v)) n->anchorMax = v;
+            if (pivot && vec2(*pivot, d, rp, "pivot", v)) n->pivot = v;
+            if (size && vec2(*size, d, rp, "size", v)) n->sizeDelta = v;
+            if (position && vec2(*position, d, rp, "pos", v)) pos = v;
         } else {
-            fail(d, rp,
+            fail(d, at(ptr, "rect"),
                  "expected \"fill\" or an object of anchorMin, anchorMax, anchor, pivot, "
                  "size, pos, got " +
                      describe(*it));
@@ -277,7 +299,7 @@ void Loader::buildTransform(const Json& j, Node* n, const Doc* d, const std::str
     }
     // Always: with anchors away from the parent's pivot, position 0 is not local 0.
     n->setAnchoredPosition(pos);
-    if (auto it = j.find("z"); it != j.end()) {
+    if (const Json* it = keys.z) {
         if (it->is_number()) {
             glm::vec3 p = n->localPosition();
             p.z = it->get<float>();
@@ -286,7 +308,7 @@ void Loader::buildTransform(const Json& j, Node* n, const Doc* d, const std::str
             fail(d, at(ptr, "z"), "expected a number, got " + describe(*it));
         }
     }
-    if (auto it = j.find("rotation"); it != j.end()) {
+    if (const Json* it = keys.rotation) {
         float v[3];
         if (it->is_number())
             n->setLocalEuler({0, 0, it->get<float>()});
@@ -295,7 +317,7 @@ void Loader::buildTransform(const Json& j, Node* n, const Doc* d, const std::str
         else
             fail(d, at(ptr, "rotation"), "expected [x, y, z] in degrees, got " + describe(*it));
     }
-    if (auto it = j.find("scale"); it != j.end()) {
+    if (const Json* it = keys.scale) {
         float v[3];
         if (it->is_number())
             n->setLocalScale(glm::vec3(it->get<float>()));
@@ -337,9 +359,9 @@ void Loader::buildComponent(const Json& j, Node* n, const Doc* d, const std::str
     built_.push_back(BuiltComponent{c, t, d, ptr, {}});
     for (auto& [k, v] : j.items()) {
         if (k == "type") continue;
-        built_.back().written.push_back(k);
         std::string fp = at(ptr, k);
         if (k == "id") {
+            built_.back().written.push_back("id");
             std::string id;
             if (validId(v, d, fp, id)) registerId(scope, id, c, n, d, fp);
             continue;
@@ -349,6 +371,7 @@ void Loader::buildComponent(const Json& j, Node* n, const Doc* d, const std::str
             fail(d, fp, fmt::format("{} has no field \"{}\"", t->name, k));
             continue;
         }
+        built_.back().written.push_back(f->name);
         if (f->address) {
             write(*f->type, f->address(c), v, d, fp, scope);
         } else if (!f->setter) {

@@ -56,10 +56,12 @@ struct Slot {
     }
 };
 
+struct Doc;
 struct IdEntry {
     Object* object;  // the node or the component the id names
     Node* node;
-    std::string where;
+    const Doc* doc = nullptr;  // where it is written, located only for a message
+    std::string ptr;
 };
 
 struct PendingRef {
@@ -81,6 +83,15 @@ struct PendingBinding {
 };
 
 class PrefabEdits;
+
+// A node's members, found in one pass over its keys rather than searched for one by one.
+struct NodeKeys {
+    const Json *name = nullptr, *id = nullptr, *active = nullptr, *rect = nullptr,
+               *rotation = nullptr, *scale = nullptr, *z = nullptr, *components = nullptr,
+               *children = nullptr;
+    // False for a key a node does not have.
+    bool take(std::string_view k, const Json& v);
+};
 
 // Starts parsing the prefabs the stage file includes on a thread of its own, so that a load of
 // it finds them parsed (Layout::prefetchStage).
@@ -116,7 +127,7 @@ class Loader {
 
     Node* buildNode(const Json& j, const Doc* d, const std::string& ptr, int scope, Node* parent,
                     const std::string& defaultName);
-    void buildTransform(const Json& j, Node* n, const Doc* d, const std::string& ptr);
+    void buildTransform(const NodeKeys& keys, Node* n, const Doc* d, const std::string& ptr);
     void buildComponent(const Json& j, Node* n, const Doc* d, const std::string& ptr, int scope);
 
     // ---- prefabs and overrides (Prefabs.cpp)
@@ -133,6 +144,9 @@ class Loader {
 
     bool numbers(const Json& j, std::size_t count, float* out);
     bool vec2(const Json& j, const Doc* d, const std::string& ptr, glm::vec2& out);
+    // The same for the member `key` of the object at `ptr`, whose pointer is made only to report.
+    bool vec2(const Json& j, const Doc* d, const std::string& ptr, std::string_view key,
+              glm::vec2& out);
     void writeProperty(const FieldInfo& f, Component* c, const Json& j, const Doc* d,
                        const std::string& ptr, int scope, const std::string& typeName);
     void store(const Slot& s, const Value& v, const Doc* d, const std::string& ptr);
@@ -189,7 +203,8 @@ class Loader {
         const ComponentType* type;
         const Doc* doc;
         std::string ptr;
-        std::vector<std::string> written;  // its keys in the layout
+        // The names of the fields written in the layout (the registry's own strings), and "id".
+        std::vector<std::string_view> written;
     };
     std::vector<BuiltComponent> built_;
     std::vector<std::function<void()>> deferred_;  // property writes, after the references

@@ -1,6 +1,7 @@
 // Prefabs: a JSON file included with overrides (JSON pointers into a copy of it), placed by the
 // include's own name, rect and transform. What an include wrote is reported where it was written.
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -57,16 +58,12 @@ struct BusyFile {
     }
 };
 
-// Size and modification time; "" when the file cannot be looked at.
+// Size and modification time, from one look at the file; "" when it is not a readable file.
 std::string fileStamp(const fs::path& p) {
-    std::error_code ec;
-    const auto size = fs::file_size(p, ec);
-    if (ec) return {};
-    const auto time = fs::last_write_time(p, ec);
-    if (ec) return {};
-    // The tick count may be wider than long long (libc++'s file clock on the web): cut it down.
-    return std::to_string(size) + ":" +
-           std::to_string(static_cast<long long>(time.time_since_epoch().count()));
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return fmt::format("{}:{}.{}", st.st_size, static_cast<long long>(st.st_mtim.tv_sec),
+                       static_cast<long>(st.st_mtim.tv_nsec));
 }
 
 }  // namespace
@@ -303,11 +300,31 @@ Json* Loader::prefab(const std::string& file, const Doc* d, const std::string& p
 
 Node* Loader::buildInclude(const Json& inc, const Doc* d, const std::string& ptr, int scope,
                            Node* parent) {
-    for (auto& [k, v] : inc.items())
-        if (!oneOf(k, kIncludeKeys))
+    // One pass over the include's keys; the placing ones are kept in the order they apply in.
+    const Json *prefabKey = nullptr, *idKey = nullptr, *rectKey = nullptr, *overridesKey = nullptr;
+    std::pair<const char*, const Json*> placing[] = {{"name", nullptr},
+                                                     {"active", nullptr},
+                                                     {"rotation", nullptr},
+                                                     {"scale", nullptr},
+                                                     {"z", nullptr}};
+    for (auto& [k, v] : inc.items()) {
+        if (k == "prefab")
+            prefabKey = &v;
+        else if (k == "id")
+            idKey = &v;
+        else if (k == "rect")
+            rectKey = &v;
+        else if (k == "overrides")
+            overridesKey = &v;
+        else if (auto p = std::find_if(std::begin(placing), std::end(placing),
+                                       [&](const auto& e) { return k == e.first; });
+                 p != std::end(placing))
+            p->second = &v;
+        else
             fail(d, at(ptr, k),
                  fmt::format("unknown key \"{}\" (an include has {})", k, listKeys(kIncludeKeys)));
-    const Json& pj = inc["prefab"];
+    }
+    const Json& pj = *prefabKey;  // an include is a node with "prefab"
     std::string pp = at(ptr, "prefab");
     if (!pj.is_string()) {
         fail(d, pp, "expected a prefab file path, got " + describe(pj));
@@ -337,19 +354,19 @@ Node* Loader::buildInclude(const Json& inc, const Doc* d, const std::string& ptr
     // reference into it.
     PrefabEdits edits(*proto);
     Json& copy = *proto;
-    if (auto it = inc.find("overrides"); it != inc.end()) {
+    if (const Json* it = overridesKey) {
         std::string op = at(ptr, "overrides");
         if (!it->is_object())
             fail(d, op, "expected an object of JSON pointers and values, got " + describe(*it));
         else
             for (auto& [k, v] : it->items()) applyOverride(edits, doc, k, v, d, at(op, k));
     }
-    for (const char* k : {"name", "active", "rotation", "scale", "z"})
-        if (auto it = inc.find(k); it != inc.end()) {
+    for (auto [k, it] : placing)
+        if (it) {
             edits.set(copy, {}, {k}, *it);
             doc.redirect(at("", k), at(ptr, k));
         }
-    if (auto it = inc.find("rect"); it != inc.end()) {
+    if (const Json* it = rectKey) {
         // An include places a prefab: its pos and anchors merge with the prefab's own size.
         auto own = copy.find("rect");
         if (it->is_object() && own != copy.end() && own->is_object()) {
@@ -366,7 +383,7 @@ Node* Loader::buildInclude(const Json& inc, const Doc* d, const std::string& ptr
     int inner = scope;
     std::string incId;
     IdEntry* entry = nullptr;
-    if (auto it = inc.find("id"); it != inc.end() && validId(*it, d, at(ptr, "id"), incId)) {
+    if (const Json* it = idKey; it && validId(*it, d, at(ptr, "id"), incId)) {
         // Taken now, before its contents: a repeated include id gets a scope of its own that
         // no reference can name, so that its contents do not repeat the complaint.
         entry = registerId(scope, incId, nullptr, nullptr, d, at(ptr, "id"));

@@ -22,17 +22,22 @@ std::string pointerTo(const std::string& key) { return "/" + escapePointerToken(
 
 }  // namespace
 
-bool TextForms::note(const std::string& zh, const std::string& en, const std::string& ptr,
-                     const std::string& place, const Fail& fail) {
-    auto [it, added] = forms_.try_emplace(zh, Form{en, place});
-    if (added || it->second.en == en) return true;
-    fail(ptr, fmt::format("{} already has the English form {} (at {}); a text has one English form",
-                          jsonText(zh), jsonText(it->second.en), it->second.place));
+bool TextForms::note(const std::string& zh, const std::string& en, const LazyText& ptr,
+                     const LazyText& place, const Fail& fail) {
+    auto it = forms_.find(zh);
+    if (it == forms_.end()) {
+        forms_.emplace(zh, Form{en, place()});
+        return true;
+    }
+    if (it->second.en == en) return true;
+    fail(ptr(),
+         fmt::format("{} already has the English form {} (at {}); a text has one English form",
+                     jsonText(zh), jsonText(it->second.en), it->second.place));
     return false;
 }
 
 std::optional<std::string> TextForms::pair(const Json& j, const std::string& ptr,
-                                           const std::string& place, const Fail& fail) {
+                                           const LazyText& place, const Fail& fail) {
     bool ok = true;
     for (auto& [k, v] : j.items())
         if (k != "zh" && k != "en") {
@@ -50,10 +55,12 @@ std::optional<std::string> TextForms::pair(const Json& j, const std::string& ptr
                               jsonText(zh->get<std::string>())));
         return std::nullopt;
     }
-    if (!ok ||
-        !note(zh->get<std::string>(), en->get<std::string>(), ptr + "/en", place + "/en", fail))
+    const std::string& zhText = zh->get_ref<const std::string&>();
+    if (!ok || !note(
+                   zhText, en->get_ref<const std::string&>(), [&] { return ptr + "/en"; },
+                   [&] { return place() + "/en"; }, fail))
         return std::nullopt;
-    return zh->get<std::string>();
+    return zhText;
 }
 
 void TextForms::table(const Json& j, const std::string& file, const Fail& fail) {
@@ -71,7 +78,9 @@ void TextForms::table(const Json& j, const std::string& file, const Fail& fail) 
             fail(ptr, "a template has one \"{}\", in the Chinese and in the English form");
             continue;
         }
-        note(zh, en.get<std::string>(), ptr, file + ": " + ptr, fail);
+        note(
+            zh, en.get_ref<const std::string&>(), [&] { return ptr; },
+            [&] { return file + ": " + ptr; }, fail);
     }
     for (const CodeText* t : CodeText::all())
         if (!forms_.count(t->zh()))

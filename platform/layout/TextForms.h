@@ -11,6 +11,21 @@
 
 namespace pb {
 
+// A text worked out only if it is wanted: where a value is written, kept for a message that
+// most loads never give. Refers to the callable it is made from, for the length of one call.
+class LazyText {
+  public:
+    template <class F>
+    LazyText(const F& f)  // NOLINT: made from a lambda where a text would go
+        : f_(&f),
+          call_([](const void* g) -> std::string { return (*static_cast<const F*>(g))(); }) {}
+    std::string operator()() const { return call_(f_); }
+
+  private:
+    const void* f_;
+    std::string (*call_)(const void*);
+};
+
 class TextForms {
   public:
     using Json = nlohmann::ordered_json;
@@ -19,7 +34,7 @@ class TextForms {
 
     // A pair written for a string: its Chinese form, which the string holds. `place` says where
     // it is written, for the message when the same Chinese is given another English form.
-    std::optional<std::string> pair(const Json& j, const std::string& ptr, const std::string& place,
+    std::optional<std::string> pair(const Json& j, const std::string& ptr, const LazyText& place,
                                     const Fail& fail);
     // The text table: an object of Chinese texts (templates with one "{}" included) and their
     // English forms; every text the code shows must have one.
@@ -28,8 +43,8 @@ class TextForms {
     void install() const;
 
   private:
-    bool note(const std::string& zh, const std::string& en, const std::string& ptr,
-              const std::string& place, const Fail& fail);
+    bool note(const std::string& zh, const std::string& en, const LazyText& ptr,
+              const LazyText& place, const Fail& fail);
     struct Form {
         std::string en, place;
     };

@@ -37,6 +37,17 @@ bool Loader::vec2(const Json& j, const Doc* d, const std::string& ptr, glm::vec2
     return true;
 }
 
+bool Loader::vec2(const Json& j, const Doc* d, const std::string& ptr, std::string_view key,
+                  glm::vec2& out) {
+    float v[2];
+    if (!numbers(j, 2, v)) {
+        fail(d, at(ptr, key), "expected [x, y], got " + describe(j));
+        return false;
+    }
+    out = {v[0], v[1]};
+    return true;
+}
+
 void Loader::writeProperty(const FieldInfo& f, Component* c, const Json& j, const Doc* d,
                            const std::string& ptr, int scope, const std::string& typeName) {
     using K = TypeInfo::Kind;
@@ -225,9 +236,9 @@ std::optional<Value> Loader::scalar(const TypeInfo& t, const Json& j, const Doc*
         case K::String:
             if (j.is_string()) return Value(j.get<std::string>());
             if (j.is_object()) {
-                auto zh =
-                    texts_.pair(j, ptr, locate(d, ptr),
-                                [&](const std::string& p, const std::string& w) { fail(d, p, w); });
+                auto zh = texts_.pair(
+                    j, ptr, [&] { return locate(d, ptr); },
+                    [&](const std::string& p, const std::string& w) { fail(d, p, w); });
                 return zh ? std::optional<Value>(Value(*zh)) : std::nullopt;
             }
             return wrong("a string or a translated text {\"zh\": ..., \"en\": ...}");

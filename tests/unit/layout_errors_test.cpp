@@ -2,8 +2,12 @@
 // in the file where the bad value is written.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "app/Registration.h"
 #include "platform/layout/Layout.h"
@@ -49,6 +53,12 @@ TEST_F(LayoutErrorsTest, EachProblemIsReportedWhereItIsWritten) {
          "rect, rotation, scale, z, components, children)"},
         {"bad rect", R"({"root": {"name": "R", "rect": {"size": [1, "a"]}}})",
          "stages/broken.json: /root/rect/size: expected [x, y], got [1,\"a\"]"},
+        {"unknown rect key", R"({"root": {"name": "R", "rect": {"pos": [0, 0], "width": 3}}})",
+         "stages/broken.json: /root/rect/width: unknown key \"width\" (a rect has anchorMin, "
+         "anchorMax, anchor, pivot, size, pos)"},
+        {"rect of neither kind", R"({"root": {"name": "R", "rect": 3}})",
+         "stages/broken.json: /root/rect: expected \"fill\" or an object of anchorMin, anchorMax, "
+         "anchor, pivot, size, pos, got 3"},
         {"unknown component type", R"({"root": {"name": "R", "components": [{"type": "Nope"}]}})",
          "stages/broken.json: /root/components/0/type: unknown component type \"Nope\""},
         {"abstract component type",
@@ -361,6 +371,35 @@ TEST_F(LayoutErrorsTest, UnreadableStageFile) {
     } catch (const LayoutErrors& e) {
         EXPECT_EQ(e.lines, std::vector<std::string>{"stages/missing.json: cannot read the file"});
     }
+}
+
+// A pipe where a stage or a prefab should be is refused at once, not waited on for a writer.
+TEST_F(LayoutErrorsTest, APipeInAFilesPlaceIsNotWaitedOn) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("prankbox-pipe-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "stages");
+    fs::create_directories(dir / "panels");
+    ASSERT_EQ(::mkfifo((dir / "stages/pipe.json").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "panels/Pipe.json").c_str(), 0600), 0);
+    std::ofstream(dir / "stages/holds.json")
+        << R"({"root": {"name": "R", "children": [{"prefab": "panels/Pipe.json"}]}})";
+    pb::Resources::setRoots(dir.string(), "");
+    auto lines = [](const std::string& stage) {
+        try {
+            Layout::loadStage(stage);
+        } catch (const LayoutErrors& e) {
+            return e.lines;
+        }
+        return std::vector<std::string>{};
+    };
+    EXPECT_EQ(lines("pipe"), std::vector<std::string>{"stages/pipe.json: cannot read the file"});
+    EXPECT_EQ(
+        lines("holds"),
+        std::vector<std::string>{
+            "stages/holds.json: /root/children/0/prefab: no prefab file \"panels/Pipe.json\""});
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 }  // namespace
