@@ -108,6 +108,12 @@ struct DrawState {
     std::vector<int> indices;
     bool batchUpright = true;  // every quad of the batch upright (blitted in software)
     SoftTarget soft;           // headless: turned triangles are drawn here (SoftRaster.h)
+    // Headless: where a solid picture's front face is opaque, its layers below are not drawn.
+    std::vector<std::uint8_t> coverBytes;
+    draw::Cover cover;
+    void beginCover();
+    // The batch's picture's texels that are not clear (w < 0: not known).
+    SDL_Rect batchContent{0, 0, -1, -1};
 
     // A look-only pass: every drawing call is folded into `look` instead of being made, so that
     // a frame equal to the last one can be skipped. New textures mean a new look.

@@ -123,7 +123,7 @@ void DrawState::flush(SDL_Texture* tex) {
         mixValue(tex);
         mix(verts.data(), verts.size() * sizeof(SDL_Vertex));
         mix(indices.data(), indices.size() * sizeof(int));
-    } else if (!verts.empty() && !drawSoft(tex)) {
+    } else if (!verts.empty() && !drawSoft(tex) && cover.mode != draw::Cover::Mode::Mark) {
         SDL_RenderGeometry(sdl, tex, verts.data(), int(verts.size()), indices.data(),
                            int(indices.size()));
     }
@@ -156,7 +156,8 @@ bool DrawState::drawSoft(SDL_Texture* tex) {
     }
     SDL_RenderFlush(sdl);  // what SDL has queued lies below
     return softTriangles(soft, tex, verts.data(), indices.data(), int(indices.size()), mode,
-                         batchUpright && scaled);
+                         batchUpright && scaled, &cover,
+                         batchContent.w >= 0 ? &batchContent : nullptr);
 }
 
 namespace {
@@ -222,6 +223,18 @@ void DrawState::setTextureBlend(SDL_Texture* tex, bool opaque, SDL_Color c) {
 // the model is seen edge-on. Seen face-on (its z axis spans less than half a pixel on
 // screen) every copy lands on the near face's pixels, so an opaque-tinted model draws that
 // face alone: the copies would only darken its anti-aliased rim.
+void DrawState::beginCover() {
+    const std::size_t size = std::size_t(soft.pitch) * std::size_t(soft.h);
+    if (coverBytes.size() != size || cover.mark == 255) {
+        coverBytes.assign(size, 0);
+        cover.mark = 0;
+    }
+    // A new mark for each solid: what earlier ones marked is not this one's.
+    ++cover.mark;
+    cover.bytes = coverBytes.data();
+    cover.pitch = soft.pitch;
+}
+
 void DrawState::drawSolid(const Image& img, const Node& n, const glm::mat4& world, float view) {
     const int layers = std::max(img.layers, 2);
     const bool frontFacesViewer = world[2].z >= 0;
@@ -231,14 +244,30 @@ void DrawState::drawSolid(const Image& img, const Node& n, const glm::mat4& worl
         drawImage(img, n, makeAffine(glm::translate(world, glm::vec3(0.f, 0.f, dz)), view, height));
         return;
     }
+    auto layer = [&](int k) {
+        const float dz = (float(k) / float(layers - 1) - 0.5f) * img.thickness;
+        return makeAffine(glm::translate(world, glm::vec3(0.f, 0.f, dz)), view, height);
+    };
+    const int front = frontFacesViewer ? layers - 1 : 0;  // drawn last
+    // Headless, the layers and the edge are not drawn where the front face will be opaque: they
+    // could not be seen there, and the pixels come out the same.
+    using Mode = draw::Cover::Mode;
+    const bool hide =
+        soft && !dry && use == RasterCache::Use::Draw && img.shownSprite() && img.color.a >= 1.f;
+    if (hide) {
+        beginCover();
+        cover.mode = Mode::Mark;
+        drawImage(img, n, layer(front));
+        cover.mode = Mode::Skip;
+    }
     for (int i = 0; i < layers; ++i) {
         if (i == layers / 2) drawEdge(img, n, world, view);
         const int k = frontFacesViewer ? i : layers - 1 - i;
-        const float dz = (float(k) / float(layers - 1) - 0.5f) * img.thickness;
-        const glm::mat4 m = glm::translate(world, glm::vec3(0.f, 0.f, dz));
+        if (k == front) cover.mode = Mode::Off;
         const bool face = k == 0 || k == layers - 1;
-        drawImage(img, n, makeAffine(m, view, height), face ? nullptr : &img.sideTint);
+        drawImage(img, n, layer(k), face ? nullptr : &img.sideTint);
     }
+    cover.mode = Mode::Off;
 }
 
 void DrawState::drawEdge(const Image& img, const Node& n, const glm::mat4& world, float view) {
@@ -283,8 +312,9 @@ void DrawState::drawImage(const Image& img, const Node& n, const Affine& a, cons
 
     if (!pic) {
         setDrawBlend(c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (a.axisAligned && count == 4) {
-            // A plain upright rectangle: filled directly, far cheaper in software.
+        if (a.axisAligned && count == 4 && (c.a == 255 || !soft)) {
+            // A plain upright rectangle: filled directly, far cheaper in software. A translucent
+            // one is blended faster by the headless path.
             SDL_FPoint p0 = f.at(unit[0].x, unit[0].y), p2 = f.at(unit[2].x, unit[2].y);
             SDL_FRect r{std::min(p0.x, p2.x), std::min(p0.y, p2.y), std::abs(p2.x - p0.x),
                         std::abs(p2.y - p0.y)};
@@ -303,7 +333,9 @@ void DrawState::drawImage(const Image& img, const Node& n, const Affine& a, cons
     const RasterCache::Raster* r = raster(pic, f.w, f.h, &img);
     if (!r) return;
     setTextureBlend(r->tex, r->opaque, c);
+    batchContent = r->content;
     fan(r->tex, f, unit, count, c);
+    batchContent = {0, 0, -1, -1};
 }
 
 void DrawState::drawSprite(const SpriteRenderer& sr, const Affine& a, const Picture* shown) {
@@ -335,6 +367,7 @@ void DrawState::drawParticles(const ParticleEmitter& pe, const Affine& a) {
         const RasterCache::Raster* r = raster(pe.sprite, w, roundPixels(double(w) * aspect), &pe);
         if (!r) return;
         tex = r->tex;
+        batchContent = r->content;
     } else {
         tex = softDot();
     }
@@ -355,8 +388,10 @@ void DrawState::drawParticles(const ParticleEmitter& pe, const Affine& a) {
         f.ex = {px.x - f.o.x, px.y - f.o.y};
         f.ey = {py.x - f.o.x, py.y - f.o.y};
         addQuad(f, c);
+        if (soft) flush(tex);  // one colour to a call, as the headless path draws them
     }
     flush(tex);
+    batchContent = {0, 0, -1, -1};
 }
 
 void DrawState::drawText(const Text& t, const Node& n, const Affine& a) {

@@ -208,6 +208,7 @@ void RasterCache::upload(std::size_t maxBytes) {
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         slot->tex = tex;
         slot->opaque = res.opaque;
+        slot->content = res.content;
         ++stats_.rasters;
     }
     stats_.bytes = bytes_;

@@ -14,6 +14,8 @@
 //   longest ago first; then the least recently drawn of the rest.
 #pragma once
 
+#include <SDL_rect.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,6 +39,7 @@ class RasterCache {
         SDL_Texture* tex = nullptr;  // nullptr and not pending: rasterising failed, no retry
         bool pending = false;        // with the workers
         bool opaque = false;
+        SDL_Rect content{0, 0, -1, -1};  // the texels not clear; w < 0: not known, all of it
         std::size_t bytes = 0;
         long lastUse = 0;
         const void* layer = nullptr;  // the layer that used it last

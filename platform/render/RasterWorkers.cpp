@@ -50,6 +50,26 @@ bool opaqueSurface(SDL_Surface* s) {
     return true;
 }
 
+// The smallest rectangle holding every texel that is not clear.
+SDL_Rect contentOf(SDL_Surface* s) {
+    if (SDL_MUSTLOCK(s)) return {0, 0, s->w, s->h};
+    int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        int first = 0;
+        while (first < s->w && (row[first] >> 24) == 0) ++first;
+        if (first == s->w) continue;
+        int last = s->w - 1;
+        while ((row[last] >> 24) == 0) --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 // Whether every pixel is the same (then `only` holds it).
 bool uniformSurface(SDL_Surface* s, Uint32& only) {
     if (SDL_MUSTLOCK(s) || s->w <= 0 || s->h <= 0) return false;
@@ -134,6 +154,7 @@ RasterResult RasterWorkers::rasterise(const RasterJob& job) {
         }
     }
     r.surface = surf;
+    r.content = contentOf(surf);
     return r;
 }
 

@@ -4,6 +4,8 @@
 // there are no threads (a browser build without them) the work is done inline on submit.
 #pragma once
 
+#include <SDL_rect.h>
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +36,8 @@ struct RasterResult {
     // ARGB8888; nullptr when it failed. The taker frees it with RasterWorkers::freeSurface.
     SDL_Surface* surface = nullptr;
     bool opaque = false;
+    // The texels that are not clear (w or h 0: none), so that drawing can leave out the rest.
+    SDL_Rect content{};
 };
 
 class RasterWorkers {

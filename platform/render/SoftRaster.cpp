@@ -39,7 +39,8 @@ inline Lanes div255(Lanes v) { return (v + 1 + (v >> 8)) >> 8; }  // exact up to
 
 struct Texels {
     const std::uint32_t* pixels = nullptr;
-    int pitch = 0, w = 0, h = 0;  // pitch in pixels
+    int pitch = 0, w = 0, h = 0;         // pitch in pixels
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the texels that are not clear, inclusive
 };
 
 // One call's triangles, drawn on the rows [rowFrom, rowTo) of the target.
@@ -54,6 +55,8 @@ struct Job {
     bool blend = true;
     bool smooth = false;  // bilinear, as SDL stretches; else the nearest texel
     int rowFrom = 0, rowTo = 0;
+    Cover cover;
+    bool trim = false;  // blended: pixels whose texels lie outside tex's x0..y1 are left out
     // An upright picture: pixel column x samples texel column u0 + (x + 0.5 - rx0) du, row y
     // texel row v0 + (y + 0.5 - ry0) dv; it covers the pixels [ix0, ix1) x [iy0, iy1).
     bool rect = false;
@@ -163,6 +166,48 @@ void fillSpan(std::uint32_t* d, int n, const Job& j) {
 // Rows are made a chunk of pixels at a time in a buffer on the stack, then blended.
 constexpr int kChunk = 256;
 
+// `n` texels `s` for the pixels from column `x` of `row`, blended, marked or blended where not
+// marked (Cover).
+void emit(const Job& j, int row, int x, const std::uint32_t* s, int n) {
+    std::uint32_t* d = j.dst.pixels + std::size_t(row) * std::size_t(j.dst.pitch) + x;
+    if (j.cover.mode == Cover::Mode::Off) {
+        blendSpan(d, s, n, j);
+        return;
+    }
+    std::uint8_t* c = j.cover.bytes + std::size_t(row) * std::size_t(j.cover.pitch) + x;
+    const std::uint8_t mark = j.cover.mark;
+    if (j.cover.mode == Cover::Mode::Mark) {
+        // What the call leaves opaque whatever lay below: every pixel when it replaces them,
+        // else where the texel and the colour are opaque.
+        const bool all = !j.blend, none = j.modulate && j.mod[3] != 255;
+        for (int i = 0; i < n; ++i)
+            if (all || (!none && (s[i] >> 24) == 255)) c[i] = mark;
+        return;
+    }
+    if (!j.blend) {
+        for (int i = 0; i < n; ++i)
+            if (c[i] != mark) put(d[i], s[i], j);
+        return;
+    }
+    // A marked pixel takes a clear texel, which leaves it as it is.
+    std::uint32_t buf[kChunk];
+    for (int c0 = 0; c0 < n; c0 += kChunk) {
+        const int len = std::min(kChunk, n - c0);
+        for (int i = 0; i < len; ++i) buf[i] = c[c0 + i] == mark ? 0u : s[c0 + i];
+        blendSpan(d + c0, buf, len, j);
+    }
+}
+
+template <bool Blend, bool Modulate>
+[[gnu::always_inline]] inline void emitAs(const Job& j, int row, int x, const std::uint32_t* s,
+                                          int n) {
+    if (j.cover.mode == Cover::Mode::Off)
+        blendSpan<Blend, Modulate>(j.dst.pixels + std::size_t(row) * std::size_t(j.dst.pitch) + x,
+                                   s, n, j.mod);
+    else
+        emit(j, row, x, s, n);
+}
+
 // Two texels mixed by `w` (0 to 256: all of the first to all of the second).
 inline Lanes mix(std::uint32_t a, std::uint32_t b, std::uint16_t w) {
     return (widen(a) * splat(256 - w) + widen(b) * splat(w)) >> 8;
@@ -196,10 +241,11 @@ inline Tap tapAt(float texel, int size, bool smooth) {
 }
 
 // One texture row mixed along x at every column of the draw, as 16-bit lanes (four a pixel).
-void mixRow(const Job& j, const std::vector<Tap>& cols, int texRow, std::vector<Lanes>& out) {
+void mixRow(const Job& j, const std::vector<Tap>& cols, std::size_t from, std::size_t to,
+            int texRow, std::vector<Lanes>& out) {
     const std::uint32_t* t = j.tex.pixels + std::size_t(texRow) * std::size_t(j.tex.pitch);
-    const std::size_t n = cols.size();
-    std::size_t i = 0;
+    const std::size_t n = to;
+    std::size_t i = from;
     // Two columns at a time, each reading its two texels as one pair; the last texel of the row
     // has no right neighbour to read.
     for (; i + 2 <= n && cols[i + 1].at + 1 < j.tex.w && cols[i].at + 1 < j.tex.w; i += 2) {
@@ -227,6 +273,17 @@ void drawRectAs(const Job& j) {
     for (int i = 0; i < w; ++i)
         cols[std::size_t(i)] =
             tapAt(j.u0 + (float(j.ix0 + i) + 0.5f - j.rx0) * j.du, j.tex.w, j.smooth);
+    // The columns [from, to) that take texels that are not all clear.
+    auto takes = [&](const Tap& t, int lo, int hi, int size) {
+        const int next = j.smooth && t.at + 1 < size ? t.at + 1 : t.at;
+        return t.at <= hi && next >= lo;
+    };
+    int from = 0, to = w;
+    if (j.trim) {
+        while (from < to && !takes(cols[std::size_t(from)], j.tex.x0, j.tex.x1, j.tex.w)) ++from;
+        while (to > from && !takes(cols[std::size_t(to - 1)], j.tex.x0, j.tex.x1, j.tex.w)) --to;
+        if (from >= to) return;
+    }
     // Texel for pixel: each row's texels are read where they lie.
     const bool inPlace = !j.smooth && cols.back().at - cols.front().at == w - 1;
     // Smooth: the two texture rows a pixel row mixes, each mixed along x once and kept while the
@@ -236,10 +293,11 @@ void drawRectAs(const Job& j) {
     std::uint32_t buf[kChunk];
     for (int row = y0; row < y1; ++row) {
         const Tap r = tapAt(j.v0 + (float(row) + 0.5f - j.ry0) * j.dv, j.tex.h, j.smooth);
-        std::uint32_t* out = j.dst.pixels + std::size_t(row) * std::size_t(j.dst.pitch) + j.ix0;
+        if (j.trim && !takes(r, j.tex.y0, j.tex.y1, j.tex.h)) continue;
         const std::uint32_t* t0 = j.tex.pixels + std::size_t(r.at) * std::size_t(j.tex.pitch);
         if (inPlace) {
-            blendSpan<Blend, Modulate>(out, t0 + cols.front().at, w, j.mod);
+            emitAs<Blend, Modulate>(j, row, j.ix0 + from, t0 + cols[std::size_t(from)].at,
+                                    to - from);
             continue;
         }
         const int next = r.at + 1 < j.tex.h ? r.at + 1 : r.at;
@@ -249,18 +307,18 @@ void drawRectAs(const Job& j) {
                     std::swap(upper, lower);
                     std::swap(upperRow, lowerRow);
                 } else {
-                    mixRow(j, cols, r.at, upper);
+                    mixRow(j, cols, std::size_t(from), std::size_t(to), r.at, upper);
                     upperRow = r.at;
                 }
             }
             if (lowerRow != next) {
-                mixRow(j, cols, next, lower);
+                mixRow(j, cols, std::size_t(from), std::size_t(to), next, lower);
                 lowerRow = next;
             }
         }
         const Lanes keep = splat(256 - r.w), take = splat(r.w);
-        for (int c0 = 0; c0 < w; c0 += kChunk) {
-            const int len = std::min(kChunk, w - c0);
+        for (int c0 = from; c0 < to; c0 += kChunk) {
+            const int len = std::min(kChunk, to - c0);
             const Tap* c = cols.data() + c0;
             if (!j.smooth) {
                 for (int i = 0; i < len; ++i) buf[i] = t0[c[i].at];
@@ -277,7 +335,7 @@ void drawRectAs(const Job& j) {
                 }
                 for (; i < len; ++i) buf[i] = narrow((up[i] * keep + lo[i] * take) >> 8);
             }
-            blendSpan<Blend, Modulate>(out + c0, buf, len, j.mod);
+            emitAs<Blend, Modulate>(j, row, j.ix0 + c0, buf, len);
         }
     }
 }
@@ -289,20 +347,64 @@ void drawRect(const Job& j) {
         j.modulate ? drawRectAs<false, true>(j) : drawRectAs<false, false>(j);
 }
 
+// Narrows the steps [first, last) to those at which the 16.16 position u + i * step, clamped
+// into the texels [0, size), can fall on [lo, hi]. A step either side is kept: drawing a pixel
+// that takes a clear texel changes nothing, leaving out one that does not would.
+void keepWithin(std::int64_t u, std::int64_t step, int lo, int hi, int size, int& first,
+                int& last) {
+    const double a = double(std::int64_t(lo) << 16), b = double(std::int64_t(hi + 1) << 16);
+    const bool below = lo > 0, above = hi < size - 1;  // the clamp holds the other ends
+    if (step == 0) {
+        if ((below && double(u) < a) || (above && double(u) >= b)) last = first;
+        return;
+    }
+    // a <= u + i step < b
+    double from = -1e18, to = 1e18;
+    const double s = double(step);
+    if (below) (step > 0 ? from : to) = (a - double(u)) / s;
+    if (above) (step > 0 ? to : from) = (b - double(u)) / s;
+    first = std::max(first, int(std::clamp(std::floor(from) - 1, -1e9, 1e9)));
+    last = std::min(last, int(std::clamp(std::ceil(to) + 1, -1e9, 1e9)));
+}
+
 // A turned picture's row, the common way: the nearest texel, blended, with its own loop so that
 // nothing is decided per pixel.
 template <bool Modulate>
-void nearestSpan(std::uint32_t* out, int i0, int i1, std::int32_t u, std::int32_t v,
-                 std::int32_t su, std::int32_t sv, const Job& j) {
+void nearestSpan(int row, int i0, int i1, std::int32_t u, std::int32_t v, std::int32_t su,
+                 std::int32_t sv, const Job& j) {
+    if (j.trim) {
+        int first = 0, last = i1 - i0;
+        keepWithin(u, su, j.tex.x0, j.tex.x1, j.tex.w, first, last);
+        keepWithin(v, sv, j.tex.y0, j.tex.y1, j.tex.h, first, last);
+        if (first >= last) return;
+        u += first * su;
+        v += first * sv;
+        i1 = i0 + last;
+        i0 += first;
+    }
     const std::int32_t maxU = (j.tex.w - 1) << 16, maxV = (j.tex.h - 1) << 16;
     const auto pitch = std::size_t(j.tex.pitch);
+    auto texel = [&] {
+        return j.tex.pixels[std::size_t(std::clamp(v, 0, maxV) >> 16) * pitch +
+                            std::size_t(std::clamp(u, 0, maxU) >> 16)];
+    };
     std::uint32_t buf[kChunk];
+    if (j.cover.mode == Cover::Mode::Skip) {
+        // A marked pixel is not even read for: a clear texel leaves it as it is.
+        const std::uint8_t* c = j.cover.bytes + std::size_t(row) * std::size_t(j.cover.pitch);
+        std::uint32_t* d = j.dst.pixels + std::size_t(row) * std::size_t(j.dst.pitch);
+        for (int c0 = i0; c0 < i1; c0 += kChunk) {
+            const int len = std::min(kChunk, i1 - c0);
+            for (int i = 0; i < len; ++i, u += su, v += sv)
+                buf[i] = c[c0 + i] == j.cover.mark ? 0u : texel();
+            blendSpan<true, Modulate>(d + c0, buf, len, j.mod);
+        }
+        return;
+    }
     for (int c0 = i0; c0 < i1; c0 += kChunk) {
         const int len = std::min(kChunk, i1 - c0);
-        for (int i = 0; i < len; ++i, u += su, v += sv)
-            buf[i] = j.tex.pixels[std::size_t(std::clamp(v, 0, maxV) >> 16) * pitch +
-                                  std::size_t(std::clamp(u, 0, maxU) >> 16)];
-        blendSpan<true, Modulate>(out + c0, buf, len, j.mod);
+        for (int i = 0; i < len; ++i, u += su, v += sv) buf[i] = texel();
+        emitAs<true, Modulate>(j, row, c0, buf, len);
     }
 }
 
@@ -366,9 +468,16 @@ void drawTriangle(const Job& j, const SDL_Vertex& v0, const SDL_Vertex& v1, cons
         const int i0 = std::max(0, int(std::ceil(xl - 0.5f)));
         const int i1 = std::min(j.dst.w, int(std::ceil(xr - 0.5f)));
         if (i0 >= i1) continue;
-        std::uint32_t* out = j.dst.pixels + std::size_t(row) * std::size_t(j.dst.pitch);
         if (!j.tex.pixels) {
-            fillSpan(out + i0, i1 - i0, j);
+            if (j.cover.mode == Cover::Mode::Off) {
+                fillSpan(j.dst.pixels + std::size_t(row) * std::size_t(j.dst.pitch) + i0, i1 - i0,
+                         j);
+                continue;
+            }
+            std::uint32_t white[kChunk];
+            std::fill(white, white + kChunk, 0xffffffffu);
+            for (int c0 = i0; c0 < i1; c0 += kChunk)
+                emit(j, row, c0, white, std::min(kChunk, i1 - c0));
             continue;
         }
         const float px = float(i0) + 0.5f - x[0], py = yc - y[0];
@@ -385,8 +494,8 @@ void drawTriangle(const Job& j, const SDL_Vertex& v0, const SDL_Vertex& v1, cons
             auto u32 = std::int32_t(fu), v32 = std::int32_t(fv);
             const auto su = std::int32_t(stepU), sv = std::int32_t(stepV);
             if (!j.smooth && j.blend) {
-                j.modulate ? nearestSpan<true>(out, i0, i1, u32, v32, su, sv, j)
-                           : nearestSpan<false>(out, i0, i1, u32, v32, su, sv, j);
+                j.modulate ? nearestSpan<true>(row, i0, i1, u32, v32, su, sv, j)
+                           : nearestSpan<false>(row, i0, i1, u32, v32, su, sv, j);
                 continue;
             }
             std::uint32_t buf[kChunk];
@@ -394,16 +503,20 @@ void drawTriangle(const Job& j, const SDL_Vertex& v0, const SDL_Vertex& v1, cons
                 const int len = std::min(kChunk, i1 - c0);
                 for (int i = 0; i < len; ++i, u32 += su, v32 += sv)
                     buf[i] = sample(j.tex, u32, v32, j.smooth);
-                blendSpan(out + c0, buf, len, j);
+                emit(j, row, c0, buf, len);
             }
             continue;
         }
         // A thin sliver's steep gradient: far outside is the edge texel.
-        for (int i = i0; i < i1; ++i, fu += stepU, fv += stepV)
-            put(out[i],
-                sample(j.tex, std::int32_t(std::clamp<std::int64_t>(fu, -limit, limit)),
-                       std::int32_t(std::clamp<std::int64_t>(fv, -limit, limit)), j.smooth),
-                j);
+        std::uint32_t buf[kChunk];
+        for (int c0 = i0; c0 < i1; c0 += kChunk) {
+            const int len = std::min(kChunk, i1 - c0);
+            for (int i = 0; i < len; ++i, fu += stepU, fv += stepV)
+                buf[i] =
+                    sample(j.tex, std::int32_t(std::clamp<std::int64_t>(fu, -limit, limit)),
+                           std::int32_t(std::clamp<std::int64_t>(fv, -limit, limit)), j.smooth);
+            emit(j, row, c0, buf, len);
+        }
     }
 }
 
@@ -568,9 +681,11 @@ SDL_Texture* textureFrom(SDL_Renderer* sdl, SDL_Surface* surf) {
 }
 
 bool softTriangles(const SoftTarget& dst, SDL_Texture* tex, const SDL_Vertex* verts,
-                   const int* indices, int count, SDL_BlendMode mode, bool smooth) {
+                   const int* indices, int count, SDL_BlendMode mode, bool smooth,
+                   const Cover* cover, const SDL_Rect* content) {
     if (!dst || count < 3 || (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND))
         return false;
+    if (cover && cover->mode != Cover::Mode::Off && !cover->bytes) return false;
     Job j;
     j.dst = dst;
     j.verts = verts;
@@ -578,6 +693,8 @@ bool softTriangles(const SoftTarget& dst, SDL_Texture* tex, const SDL_Vertex* ve
     j.count = count;
     j.blend = mode == SDL_BLENDMODE_BLEND;
     j.smooth = smooth;
+    if (cover) j.cover = *cover;
+    const SDL_Rect trim = content ? *content : SDL_Rect{0, 0, -1, -1};
     const SDL_Color colour = verts[indices[0]].color;
     j.mod = Lanes{colour.b, colour.g, colour.r, colour.a};
     j.modulate = colour.r != 255 || colour.g != 255 || colour.b != 255 || colour.a != 255;
@@ -602,6 +719,19 @@ bool softTriangles(const SoftTarget& dst, SDL_Texture* tex, const SDL_Vertex* ve
         if (SDL_LockTexture(tex, nullptr, &locked, &pitch) != 0) return false;
         j.tex.pixels = static_cast<const std::uint32_t*>(locked);
         j.tex.pitch = pitch / 4;
+        j.tex.x1 = j.tex.w - 1;
+        j.tex.y1 = j.tex.h - 1;
+        if (j.blend && trim.w >= 0) {
+            if (trim.w == 0 || trim.h == 0) {  // all clear: blended, it changes nothing
+                SDL_UnlockTexture(tex);
+                return true;
+            }
+            j.trim = true;
+            j.tex.x0 = std::clamp(trim.x, 0, j.tex.w - 1);
+            j.tex.y0 = std::clamp(trim.y, 0, j.tex.h - 1);
+            j.tex.x1 = std::clamp(trim.x + trim.w - 1, j.tex.x0, j.tex.w - 1);
+            j.tex.y1 = std::clamp(trim.y + trim.h - 1, j.tex.y0, j.tex.h - 1);
+        }
         if (j.tex.w == 1 && j.tex.h == 1) {
             // A picture of one colour (kept as a single pixel): the colour alone, filled.
             j.mod = div255(widen(j.tex.pixels[0]) * j.mod);

@@ -22,6 +22,18 @@ struct SoftTarget {
     explicit operator bool() const { return pixels != nullptr; }
 };
 
+// Which pixels a picture's opaque texels will cover, so that what lies below it need not be
+// drawn there: one byte a pixel of the target, a pixel covered when it holds `mark`.
+struct Cover {
+    enum class Mode { Off, Mark, Skip };
+    std::uint8_t* bytes = nullptr;
+    int pitch = 0;
+    std::uint8_t mark = 1;
+    // Mark: nothing is drawn; the pixels that the call would make opaque are marked.
+    // Skip: the call is drawn except on marked pixels.
+    Mode mode = Mode::Off;
+};
+
 // A surface as a texture. On the software renderer it is one that `softTriangles` can read
 // (streaming, so that locking it gives its own pixels, with nothing copied).
 SDL_Texture* textureFrom(SDL_Renderer* sdl, SDL_Surface* surf);
@@ -32,7 +44,11 @@ SDL_Texture* textureFrom(SDL_Renderer* sdl, SDL_Surface* surf);
 // picture; else the nearest texel, as SDL samples a turned one. False when it cannot (a
 // texture it cannot read, colours that differ): the caller draws them through SDL. Whatever
 // SDL has queued must be drawn first.
+// `cover`: see Cover; nullptr or Off draws as usual. `content`: the texels of `tex` that are
+// not clear (nullptr: all may be), so that a blended call leaves out the pixels that would take
+// only clear ones; it draws the same pixels.
 bool softTriangles(const SoftTarget& dst, SDL_Texture* tex, const SDL_Vertex* verts,
-                   const int* indices, int count, SDL_BlendMode mode, bool smooth = false);
+                   const int* indices, int count, SDL_BlendMode mode, bool smooth = false,
+                   const Cover* cover = nullptr, const SDL_Rect* content = nullptr);
 
 }  // namespace pb::draw

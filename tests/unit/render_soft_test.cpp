@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -200,4 +201,89 @@ TEST(SoftRaster, RefusesWhatItCannotDraw) {
     EXPECT_TRUE(softTriangles(canvas.target(), readable, wild.data(), idx, 6, SDL_BLENDMODE_BLEND));
     SDL_DestroyTexture(readable);
     SDL_DestroyTexture(sealed);
+}
+
+namespace {
+
+// A 40 x 24 picture clear but for an opaque block and a translucent rim inside a wide margin.
+SDL_Texture* framed(SDL_Renderer* sdl, SDL_Rect& content) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 24, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* p = static_cast<std::uint32_t*>(s->pixels);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const bool block = x >= 12 && x < 30 && y >= 6 && y < 18;
+            const bool rim = x >= 11 && x < 31 && y >= 5 && y < 19;
+            p[y * s->pitch / 4 + x] = block ? 0xff000000u | std::uint32_t(x * 6) << 16 | 0x3070u
+                                      : rim ? 0x80ffe000u
+                                            : 0u;
+        }
+    content = {11, 5, 20, 14};
+    SDL_Texture* t = textureFrom(sdl, s);
+    SDL_FreeSurface(s);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+bool samePixels(const Canvas& a, const Canvas& b) {
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (a.at(x, y) != b.at(x, y)) return false;
+    return true;
+}
+
+}  // namespace
+
+// Leaving out the clear margin of a picture, and what lies under an opaque front face, draws the
+// very same pixels as drawing all of it.
+TEST(SoftRaster, WhatItLeavesOutCouldNotBeSeen) {
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    struct Turn {
+        const char* what;
+        float hw, hh, degrees;
+        bool smooth;
+    };
+    const Turn turns[] = {{"upright", 20, 12, 0, false},
+                          {"upright, stretched", 41, 27, 0, true},
+                          {"turned", 36, 20, 27, false},
+                          {"turned the other way", 30, 30, -140, false}};
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.what);
+        Canvas whole, trimmed;
+        SDL_Rect content;
+        SDL_Texture* a = framed(whole.sdl, content);
+        SDL_Texture* b = framed(trimmed.sdl, content);
+        const std::vector<SDL_Vertex> v =
+            quad(47.3f, 49.1f, t.hw, t.hh, t.degrees, {255, 200, 255, 255});
+        ASSERT_TRUE(
+            softTriangles(whole.target(), a, v.data(), idx, 6, SDL_BLENDMODE_BLEND, t.smooth));
+        ASSERT_TRUE(softTriangles(trimmed.target(), b, v.data(), idx, 6, SDL_BLENDMODE_BLEND,
+                                  t.smooth, nullptr, &content));
+        EXPECT_TRUE(samePixels(whole, trimmed));
+        SDL_DestroyTexture(a);
+        SDL_DestroyTexture(b);
+    }
+
+    // A solid's layers: a back one and the front one over it, offset as when turned.
+    Canvas plain, covered;
+    SDL_Rect content;
+    SDL_Texture* a = framed(plain.sdl, content);
+    SDL_Texture* b = framed(covered.sdl, content);
+    const std::vector<SDL_Vertex> back = quad(44, 50, 36, 20, 20, {150, 150, 170, 255});
+    const std::vector<SDL_Vertex> front = quad(50, 47, 36, 20, 20, {255, 255, 255, 255});
+    std::vector<std::uint8_t> bytes(std::size_t(kSize) * kSize, 0);
+    Cover cover{bytes.data(), kSize, 7, Cover::Mode::Mark};
+    ASSERT_TRUE(softTriangles(plain.target(), a, back.data(), idx, 6, SDL_BLENDMODE_BLEND));
+    ASSERT_TRUE(softTriangles(plain.target(), a, front.data(), idx, 6, SDL_BLENDMODE_BLEND));
+    ASSERT_TRUE(softTriangles(covered.target(), b, front.data(), idx, 6, SDL_BLENDMODE_BLEND, false,
+                              &cover));
+    const Canvas untouched;
+    EXPECT_TRUE(samePixels(covered, untouched)) << "marking draws nothing";
+    EXPECT_GT(std::count(bytes.begin(), bytes.end(), 7), 100);
+    cover.mode = Cover::Mode::Skip;
+    ASSERT_TRUE(softTriangles(covered.target(), b, back.data(), idx, 6, SDL_BLENDMODE_BLEND, false,
+                              &cover));
+    ASSERT_TRUE(softTriangles(covered.target(), b, front.data(), idx, 6, SDL_BLENDMODE_BLEND));
+    EXPECT_TRUE(samePixels(plain, covered));
+    SDL_DestroyTexture(a);
+    SDL_DestroyTexture(b);
 }
