@@ -308,18 +308,15 @@ Node* Loader::buildInclude(const Json& inc, const Doc* d, const std::string& ptr
                                                      {"scale", nullptr},
                                                      {"z", nullptr}};
     for (auto& [k, v] : inc.items()) {
-        if (k == "prefab")
-            prefabKey = &v;
-        else if (k == "id")
-            idKey = &v;
-        else if (k == "rect")
-            rectKey = &v;
-        else if (k == "overrides")
-            overridesKey = &v;
-        else if (auto p = std::find_if(std::begin(placing), std::end(placing),
-                                       [&](const auto& e) { return k == e.first; });
-                 p != std::end(placing))
-            p->second = &v;
+        const Json** slot = k == "prefab"      ? &prefabKey
+                            : k == "id"        ? &idKey
+                            : k == "rect"      ? &rectKey
+                            : k == "overrides" ? &overridesKey
+                                               : nullptr;
+        for (auto& [name, value] : placing)
+            if (!slot && k == name) slot = &value;
+        if (slot)
+            *slot = &v;
         else
             fail(d, at(ptr, k),
                  fmt::format("unknown key \"{}\" (an include has {})", k, listKeys(kIncludeKeys)));
