@@ -12,6 +12,7 @@
 #include <malloc.h>
 #endif
 #if defined(__linux__)
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -87,7 +88,13 @@ bool uniformSurface(SDL_Surface* s, Uint32& only) {
 
 int RasterWorkers::defaultThreads() {
     if (!kHaveThreads) return 0;
-    const unsigned n = std::thread::hardware_concurrency();
+    unsigned n = std::thread::hardware_concurrency();
+#if defined(__linux__)
+    // The cores this process may run on (a container or `taskset` can give fewer than the
+    // machine has).
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) n = unsigned(CPU_COUNT(&set));
+#endif
     return n <= 2 ? 1 : 2;
 }
 
@@ -238,7 +245,7 @@ void RasterWorkers::cancelQueued() {
 void RasterWorkers::run() {
 #if defined(__linux__)
     // Below the frame thread: a late picture is better than a late frame.
-    setpriority(PRIO_PROCESS, 0, 5);
+    setpriority(PRIO_PROCESS, 0, 10);
 #endif
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
