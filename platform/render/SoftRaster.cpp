@@ -290,6 +290,8 @@ void drawRectAs(const Job& j) {
     // rows below still use it (a picture stretched k times uses each for k rows).
     std::vector<Lanes> upper(j.smooth ? n : 0), lower(j.smooth ? n : 0);
     int upperRow = -1, lowerRow = -1;
+    // Replacing the pixels with the texels as they are: made straight in the target's rows.
+    const bool direct = !Blend && !Modulate && j.cover.mode == Cover::Mode::Off;
     std::uint32_t buf[kChunk];
     for (int row = y0; row < y1; ++row) {
         const Tap r = tapAt(j.v0 + (float(row) + 0.5f - j.ry0) * j.dv, j.tex.h, j.smooth);
@@ -317,11 +319,13 @@ void drawRectAs(const Job& j) {
             }
         }
         const Lanes keep = splat(256 - r.w), take = splat(r.w);
+        std::uint32_t* rowOut = j.dst.pixels + std::size_t(row) * std::size_t(j.dst.pitch) + j.ix0;
         for (int c0 = from; c0 < to; c0 += kChunk) {
             const int len = std::min(kChunk, to - c0);
             const Tap* c = cols.data() + c0;
+            std::uint32_t* out = direct ? rowOut + c0 : buf;
             if (!j.smooth) {
-                for (int i = 0; i < len; ++i) buf[i] = t0[c[i].at];
+                for (int i = 0; i < len; ++i) out[i] = t0[c[i].at];
             } else {
                 const Lanes* up = upper.data() + c0;
                 const Lanes* lo = lower.data() + c0;
@@ -331,11 +335,11 @@ void drawRectAs(const Job& j) {
                     Pair a, b;
                     std::memcpy(&a, up + i, sizeof a);
                     std::memcpy(&b, lo + i, sizeof b);
-                    store2(buf + i, (a * k2 + b * t2) >> 8);
+                    store2(out + i, (a * k2 + b * t2) >> 8);
                 }
-                for (; i < len; ++i) buf[i] = narrow((up[i] * keep + lo[i] * take) >> 8);
+                for (; i < len; ++i) out[i] = narrow((up[i] * keep + lo[i] * take) >> 8);
             }
-            emitAs<Blend, Modulate>(j, row, j.ix0 + c0, buf, len);
+            if (!direct) emitAs<Blend, Modulate>(j, row, j.ix0 + c0, buf, len);
         }
     }
 }
