@@ -1,14 +1,21 @@
-// Benchmarks of the main stage: loading it, one idle frame, and one frame plus a headless draw.
+// Benchmarks of the main stage: loading it, parsing its panels, one idle frame, and one frame plus
+// a headless draw.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/Registration.h"
 #include "bench/BenchSetup.h"
+#include "platform/assets/Asset.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "platform/layout/JsonPointer.h"
 #include "platform/layout/Layout.h"
 #include "platform/render/Renderer.h"
 
@@ -31,6 +38,28 @@ void BM_LoadMainStage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadMainStage)->Unit(benchmark::kMillisecond);
+
+// What the threads parsing ahead of the first load do: every panel file of the layout, parsed.
+void BM_ParsePanels(benchmark::State& state) {
+    setUp();
+    std::vector<std::string> texts;
+    std::size_t bytes = 0;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(
+             std::filesystem::path(pb::Resources::layoutDir()) / "panels"))
+        if (f.path().extension() == ".json")
+            if (auto t = pb::loader::readFile(f.path())) {
+                bytes += t->size();
+                texts.push_back(std::move(*t));
+            }
+    for (auto _ : state)
+        for (const std::string& t : texts) {
+            std::vector<pb::HugeNumber> huge;
+            auto j = pb::parseJsonText<pb::loader::Json>(t, huge, true);
+            benchmark::DoNotOptimize(j);
+        }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+}
+BENCHMARK(BM_ParsePanels)->Unit(benchmark::kMillisecond);
 
 void BM_IdleFrameUpdate(benchmark::State& state) {
     setUp();
