@@ -394,14 +394,26 @@ void nearestSpan(int row, int i0, int i1, std::int32_t u, std::int32_t v, std::i
     };
     std::uint32_t buf[kChunk];
     if (j.cover.mode == Cover::Mode::Skip) {
-        // A marked pixel is not even read for: a clear texel leaves it as it is.
+        // Only the runs of pixels that are not marked are drawn; the marked ones are passed
+        // over eight at a time where they can be.
         const std::uint8_t* c = j.cover.bytes + std::size_t(row) * std::size_t(j.cover.pitch);
         std::uint32_t* d = j.dst.pixels + std::size_t(row) * std::size_t(j.dst.pitch);
-        for (int c0 = i0; c0 < i1; c0 += kChunk) {
-            const int len = std::min(kChunk, i1 - c0);
-            for (int i = 0; i < len; ++i, u += su, v += sv)
-                buf[i] = c[c0 + i] == j.cover.mark ? 0u : texel();
-            blendSpan<true, Modulate>(d + c0, buf, len, j.mod);
+        const std::uint8_t mark = j.cover.mark;
+        const std::uint64_t eight = 0x0101010101010101ull * mark;
+        const std::int32_t u0 = u, v0 = v;
+        for (int i = i0; i < i1;) {
+            for (std::uint64_t w; i + 8 <= i1 && (std::memcpy(&w, c + i, 8), w == eight);) i += 8;
+            while (i < i1 && c[i] == mark) ++i;
+            int end = i;
+            while (end < i1 && c[end] != mark) ++end;
+            for (int c0 = i; c0 < end; c0 += kChunk) {
+                const int len = std::min(kChunk, end - c0);
+                u = u0 + (c0 - i0) * su;
+                v = v0 + (c0 - i0) * sv;
+                for (int k = 0; k < len; ++k, u += su, v += sv) buf[k] = texel();
+                blendSpan<true, Modulate>(d + c0, buf, len, j.mod);
+            }
+            i = end;
         }
         return;
     }
