@@ -160,9 +160,11 @@ class WindowLoop {
     bool start() {
         // The audio device opens after the first frame: the picture comes first.
         initRuntime(false, true);
-        // The first stage's panels are parsed while the window opens.
+        // The first stage's panels are parsed, and its nodes built, while the window opens.
         Layout::prefetchStage(o_.stage);
+        Layout::buildAhead(o_.stage);
         if (!renderer_.openWindow(o_.width, o_.height, "Prankbox")) {
+            Layout::dropBuiltAhead();
             status_ = kNoWindow;
             return false;
         }

@@ -2,6 +2,7 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 #ifdef __ANDROID__
 #include <android/log.h>
@@ -35,6 +36,10 @@ const char* Log::levelName(LogLevel l) {
 }
 
 void Log::write(LogLevel level, const std::string& text) {
+    // A stage built ahead may warn from its own thread while the window opens; recursive, since
+    // a listener may log.
+    static std::recursive_mutex mutex;
+    std::lock_guard lock(mutex);
     gEntries.push_back({level, text});
     trim();
     if (gListener) gListener(gEntries.back());

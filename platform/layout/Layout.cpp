@@ -3,6 +3,10 @@
 
 #include <fmt/format.h>
 
+#include <exception>
+#include <system_error>
+#include <thread>
+
 #include "platform/assets/Asset.h"
 #include "platform/layout/Loader.h"
 
@@ -31,6 +35,34 @@ std::unique_ptr<Node> loadPath(const fs::path& file, const std::string& shown) {
     return Loader(dir).stage(*text, shown);
 }
 
+// The one stage built ahead, if any: its builder thread, then what it built or threw.
+struct Ahead {
+    std::string stage, dir;
+    std::thread thread;
+    std::unique_ptr<Loader> loader;
+    std::exception_ptr error;
+    bool pending = false;
+
+    ~Ahead() { drop(); }
+    // Waits for the build; what it built stays until taken or dropped.
+    void settle() {
+        if (thread.joinable()) thread.join();
+    }
+    void drop() {
+        settle();
+        loader.reset();
+        error = nullptr;
+        pending = false;
+    }
+};
+
+Ahead& ahead() {
+    static Ahead a;
+    return a;
+}
+
+const std::string kStagesFolder = "stages/";
+
 }  // namespace
 
 LayoutErrors::LayoutErrors(std::vector<std::string> l)
@@ -48,13 +80,56 @@ std::unique_ptr<Node> Layout::loadStage(const std::string& stageName) {
             {fmt::format("\"{}\" is not a stage name (a stage of the stages "
                          "folder, named without a path or \".json\")",
                          stageName)});
-    std::string rel = "stages/" + stageName + ".json";
+    std::string rel = kStagesFolder + stageName + ".json";
+    Ahead& a = ahead();
+    if (a.pending) {
+        a.settle();
+        if (a.stage == stageName && a.dir == Resources::layoutDir()) {
+            std::unique_ptr<Loader> built = std::move(a.loader);
+            std::exception_ptr error = a.error;
+            a.drop();
+            if (error) std::rethrow_exception(error);
+            return built->finish();
+        }
+        a.drop();
+    }
     return loadPath(fs::path(Resources::layoutDir()) / rel, rel);
 }
 
 std::unique_ptr<Node> Layout::loadFile(const std::string& file) {
+    ahead().drop();
     return loadPath(file, displayName(file, Resources::layoutDir()));
 }
+
+void Layout::buildAhead(const std::string& stageName) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    (void)stageName;  // the page has no threads: the load builds it all
+#else
+    Ahead& a = ahead();
+    a.drop();
+    if (!isStageName(stageName)) return;
+    a.stage = stageName;
+    a.dir = Resources::layoutDir();
+    a.loader = std::make_unique<Loader>(a.dir);
+    try {
+        a.thread = std::thread([&a] {
+            try {
+                const std::string rel = kStagesFolder + a.stage + ".json";
+                std::optional<std::string> text = readFile(fs::path(a.dir) / rel);
+                if (!text) throw LayoutErrors({rel + ": cannot read the file"});
+                a.loader->build(*text, rel);
+            } catch (...) {
+                a.error = std::current_exception();
+            }
+        });
+        a.pending = true;
+    } catch (const std::system_error&) {
+        a.loader.reset();  // no thread to be had: the load builds it all
+    }
+#endif
+}
+
+void Layout::dropBuiltAhead() { ahead().drop(); }
 
 void Layout::prefetchStage(const std::string& stageName) {
     if (!isStageName(stageName)) return;
@@ -63,6 +138,7 @@ void Layout::prefetchStage(const std::string& stageName) {
 }
 
 std::unique_ptr<Node> Layout::loadText(const std::string& json, const std::string& fileName) {
+    ahead().drop();
     return Loader(Resources::layoutDir()).stage(json, fileName);
 }
 

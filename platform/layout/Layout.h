@@ -31,6 +31,12 @@ class Layout {
     // it soon after; nothing changes if the load comes first. Nothing is reported: the load
     // reports what it finds.
     static void prefetchStage(const std::string& stageName);
+    // Builds the nodes of layout/stages/NAME.json on a thread of its own (a window opening
+    // meanwhile), so that a load of that stage soon after only finishes them on its own thread:
+    // references, writes through setters, checks. The load reports what the build found. Any
+    // other load first waits for it and drops it; so does dropBuiltAhead().
+    static void buildAhead(const std::string& stageName);
+    static void dropBuiltAhead();
 };
 
 }  // namespace pb

@@ -48,6 +48,11 @@ bool NodeKeys::take(std::string_view k, const Json& v) {
 }
 
 std::unique_ptr<Node> Loader::stage(const std::string& text, const std::string& file) {
+    build(text, file);
+    return finish();
+}
+
+void Loader::build(const std::string& text, const std::string& file) {
     const Doc* d = keep(Doc{file});
     if (auto j = parse(text, file)) {
         if (!j->is_object()) {
@@ -63,12 +68,15 @@ std::unique_ptr<Node> Loader::stage(const std::string& text, const std::string& 
             else
                 buildNode(*it, d, "/root", 0, nullptr, "");
         }
-        if (root_) {
-            resolve();
-            for (auto& set : deferred_) set();
-            checkRequired();
-            checkLengths();
-        }
+    }
+}
+
+std::unique_ptr<Node> Loader::finish() {
+    if (root_) {
+        resolve();
+        for (auto& set : deferred_) set();
+        checkRequired();
+        checkLengths();
     }
     if (!errors_.empty()) throw LayoutErrors(std::move(errors_));
     texts_.install();

@@ -102,6 +102,13 @@ class Loader {
     explicit Loader(std::string layoutDir) : dir_(std::move(layoutDir)) { scopes_.push_back(""); }
 
     std::unique_ptr<Node> stage(const std::string& text, const std::string& file);
+    // A load in two parts. build(): the document parsed, its nodes and components made and their
+    // fields written, assets found; nothing outside the new tree is touched but the prefab and
+    // asset caches, so it may run on a thread of its own while nothing else loads. finish(), on
+    // the thread that runs the stage: references, writes through setters (which may reach
+    // beyond the tree), the checks, and the texts installed; throws LayoutErrors.
+    void build(const std::string& text, const std::string& file);
+    std::unique_ptr<Node> finish();
 
     void fail(const Doc* d, const std::string& ptr, const std::string& what);
 

@@ -1,5 +1,6 @@
 // Building a stage from the layout fixtures: tree and rects, every kind of field, prefabs with
 // overrides and scoped ids, forward references, and bindings that really call their operation.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -390,3 +391,89 @@ TEST_F(LayoutPrefabFiles, PrefabsParsedAheadBuildTheSameStage) {
     }
     fs::remove_all(dir);
 }
+
+namespace {
+
+// What a tree holds, as text: its nodes in order with their rects and transforms, and each
+// component's fields as the registry reads them.
+void dumpTree(const Node& n, std::string& out, int depth = 0) {
+    auto v2 = [](glm::vec2 v) { return fmt::format("({:g},{:g})", v.x, v.y); };
+    auto v3 = [](glm::vec3 v) { return fmt::format("({:g},{:g},{:g})", v.x, v.y, v.z); };
+    out += fmt::format("{:{}}{} {} {} {} {} {} {} {} {}\n", "", depth * 2, n.name, n.activeSelf(),
+                       v2(n.anchorMin), v2(n.anchorMax), v2(n.pivot), v2(n.sizeDelta),
+                       v3(n.localPosition()), v3(n.localEuler()), v3(n.localScale()));
+    for (const auto& c : n.components()) {
+        out += fmt::format("{:{}}  [{}]", "", depth * 2, c->typeName());
+        for (const ComponentType* t = c->componentType(); t; t = t->base)
+            for (const FieldInfo& f : t->fields) {
+                Ref r = f.on(c.get());
+                std::string v;
+                try {
+                    v = r.get().describe();
+                } catch (const std::exception&) {
+                    v = fmt::format("{} entries", r.count());
+                }
+                out += " " + f.name + "=" + v;
+            }
+        out += "\n";
+    }
+    for (int i = 0; i < n.childCount(); ++i) dumpTree(*n.child(i), out, depth + 1);
+}
+
+std::string dumpTree(const Node& n) {
+    std::string out;
+    dumpTree(n, out);
+    return out;
+}
+
+std::vector<std::string> loadProblems(const std::string& stage) {
+    try {
+        Layout::loadStage(stage);
+    } catch (const LayoutErrors& e) {
+        return e.lines;
+    }
+    return {};
+}
+
+using LayoutBuiltAhead = pbtest::LayoutTest;
+
+// The window builds its first stage's nodes while it opens and the load finishes them: the same
+// tree as a load all at once, the same problems, and never a build of another stage.
+TEST_F(LayoutBuiltAhead, IsTheStageALoadAtOnceGives) {
+    const std::string atOnce = dumpTree(*Layout::loadStage("good"));
+    Layout::buildAhead("good");
+    auto ahead = Layout::loadStage("good");
+    ASSERT_TRUE(ahead);
+    EXPECT_EQ(dumpTree(*ahead), atOnce);
+    EXPECT_EQ(ahead->find("Canvas/Thing")->getComponent<LayoutTestThing>()->awakes, 0);
+
+    Layout::buildAhead("missing");
+    EXPECT_EQ(loadProblems("missing"),
+              std::vector<std::string>{"stages/missing.json: cannot read the file"});
+
+    // Built ahead for another stage, or dropped: the load builds its own.
+    Layout::buildAhead("missing");
+    EXPECT_EQ(dumpTree(*Layout::loadStage("good")), atOnce);
+    Layout::buildAhead("good");
+    Layout::dropBuiltAhead();
+    EXPECT_EQ(dumpTree(*Layout::loadStage("good")), atOnce);
+}
+
+TEST_F(LayoutBuiltAhead, ReportsWhatALoadAtOnceReports) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("prankbox-ahead-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "stages");
+    std::ofstream(dir / "stages/bad.json") << R"({"root": {"name": "R", "components": [
+        {"type": "LayoutTestThing", "count": "many", "target": "#nowhere", "isOn": 1},
+        {"type": "Nope"}]}})";
+    pb::Resources::setRoots(dir.string(), "");
+    const auto atOnce = loadProblems("bad");
+    EXPECT_EQ(atOnce.size(), 4u);  // from the build and from the finish alike
+    Layout::buildAhead("bad");
+    EXPECT_EQ(loadProblems("bad"), atOnce);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
