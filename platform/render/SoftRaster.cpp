@@ -233,23 +233,25 @@ inline Tap tapAt(float texel, int size, bool smooth) {
     return {at, std::uint16_t(std::min(256.f, (t - float(at)) * 256.f + 0.5f))};
 }
 
-// Two neighbouring texels (a tap's pair) weighted for one column: lanes 0-3 the first times
-// 256 - w, lanes 4-7 the second times w.
-[[gnu::always_inline]] inline Pair weighedPair(const std::uint32_t* t, const Tap& c) {
+// A column's weights for its tap's two neighbouring texels, read as one pair: lanes 0-3 the
+// first's, 256 - w, lanes 4-7 the second's, w.
+inline Pair weightsOf(const Tap& c) {
     const std::uint16_t k = std::uint16_t(256 - c.w);
-    return load2(t + c.at) * Pair{k, k, k, k, c.w, c.w, c.w, c.w};
+    return Pair{k, k, k, k, c.w, c.w, c.w, c.w};
 }
 
-// One texture row mixed along x at every column of the draw, as 16-bit lanes (four a pixel).
-void mixRow(const Job& j, const std::vector<Tap>& cols, std::size_t from, std::size_t to,
-            int texRow, std::vector<Lanes>& out) {
+// One texture row mixed along x at the columns [from, to) of the draw, as 16-bit lanes (four a
+// pixel).
+void mixRow(const Job& j, const std::vector<Tap>& cols, const std::vector<Pair>& weights,
+            std::size_t from, std::size_t to, int texRow, std::vector<Lanes>& out) {
     const std::uint32_t* t = j.tex.pixels + std::size_t(texRow) * std::size_t(j.tex.pitch);
     const std::size_t n = to;
     std::size_t i = from;
     // Two columns at a time, each reading its two texels as one pair; the last texel of the row
     // has no right neighbour to read.
     for (; i + 2 <= n && cols[i + 1].at + 1 < j.tex.w && cols[i].at + 1 < j.tex.w; i += 2) {
-        const Pair p = weighedPair(t, cols[i]), q = weighedPair(t, cols[i + 1]);
+        const Pair p = load2(t + cols[i].at) * weights[i];
+        const Pair q = load2(t + cols[i + 1].at) * weights[i + 1];
         const Pair sum = (__builtin_shufflevector(p, q, 0, 1, 2, 3, 8, 9, 10, 11) +
                           __builtin_shufflevector(p, q, 4, 5, 6, 7, 12, 13, 14, 15)) >>
                          8;
@@ -289,6 +291,8 @@ void drawRectAs(const Job& j) {
     // Smooth: the two texture rows a pixel row mixes, each mixed along x once and kept while the
     // rows below still use it (a picture stretched k times uses each for k rows).
     std::vector<Lanes> upper(j.smooth ? n : 0), lower(j.smooth ? n : 0);
+    std::vector<Pair> weights(j.smooth ? n : 0);
+    for (std::size_t i = 0; i < weights.size(); ++i) weights[i] = weightsOf(cols[i]);
     int upperRow = -1, lowerRow = -1;
     // Replacing the pixels with the texels as they are: made straight in the target's rows.
     const bool direct = !Blend && !Modulate && j.cover.mode == Cover::Mode::Off;
@@ -309,12 +313,12 @@ void drawRectAs(const Job& j) {
                     std::swap(upper, lower);
                     std::swap(upperRow, lowerRow);
                 } else {
-                    mixRow(j, cols, std::size_t(from), std::size_t(to), r.at, upper);
+                    mixRow(j, cols, weights, std::size_t(from), std::size_t(to), r.at, upper);
                     upperRow = r.at;
                 }
             }
             if (lowerRow != next) {
-                mixRow(j, cols, std::size_t(from), std::size_t(to), next, lower);
+                mixRow(j, cols, weights, std::size_t(from), std::size_t(to), next, lower);
                 lowerRow = next;
             }
         }
@@ -394,14 +398,26 @@ void nearestSpan(int row, int i0, int i1, std::int32_t u, std::int32_t v, std::i
     };
     std::uint32_t buf[kChunk];
     if (j.cover.mode == Cover::Mode::Skip) {
-        // A marked pixel is not even read for: a clear texel leaves it as it is.
+        // Only the runs of pixels that are not marked are drawn; the marked ones are passed
+        // over eight at a time where they can be.
         const std::uint8_t* c = j.cover.bytes + std::size_t(row) * std::size_t(j.cover.pitch);
         std::uint32_t* d = j.dst.pixels + std::size_t(row) * std::size_t(j.dst.pitch);
-        for (int c0 = i0; c0 < i1; c0 += kChunk) {
-            const int len = std::min(kChunk, i1 - c0);
-            for (int i = 0; i < len; ++i, u += su, v += sv)
-                buf[i] = c[c0 + i] == j.cover.mark ? 0u : texel();
-            blendSpan<true, Modulate>(d + c0, buf, len, j.mod);
+        const std::uint8_t mark = j.cover.mark;
+        const std::uint64_t eight = 0x0101010101010101ull * mark;
+        const std::int32_t u0 = u, v0 = v;
+        for (int i = i0; i < i1;) {
+            for (std::uint64_t w; i + 8 <= i1 && (std::memcpy(&w, c + i, 8), w == eight);) i += 8;
+            while (i < i1 && c[i] == mark) ++i;
+            int end = i;
+            while (end < i1 && c[end] != mark) ++end;
+            for (int c0 = i; c0 < end; c0 += kChunk) {
+                const int len = std::min(kChunk, end - c0);
+                u = u0 + (c0 - i0) * su;
+                v = v0 + (c0 - i0) * sv;
+                for (int k = 0; k < len; ++k, u += su, v += sv) buf[k] = texel();
+                blendSpan<true, Modulate>(d + c0, buf, len, j.mod);
+            }
+            i = end;
         }
         return;
     }
