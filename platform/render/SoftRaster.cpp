@@ -356,10 +356,11 @@ void drawRect(const Job& j) {
 }
 
 // Narrows the steps [first, last) to those at which the 16.16 position u + i * step, clamped
-// into the texels [0, size), can fall on [lo, hi]. A step either side is kept: drawing a pixel
-// that takes a clear texel changes nothing, leaving out one that does not would.
-void keepWithin(std::int64_t u, std::int64_t step, int lo, int hi, int size, int& first,
-                int& last) {
+// into the texels [0, size), can fall on [lo, hi]; `inverse` is 1 / step (0 when step is 0). A
+// step either side is kept: drawing a pixel that takes a clear texel changes nothing, leaving out
+// one that does not would.
+void keepWithin(std::int64_t u, std::int64_t step, double inverse, int lo, int hi, int size,
+                int& first, int& last) {
     const double a = double(std::int64_t(lo) << 16), b = double(std::int64_t(hi + 1) << 16);
     const bool below = lo > 0, above = hi < size - 1;  // the clamp holds the other ends
     if (step == 0) {
@@ -368,9 +369,8 @@ void keepWithin(std::int64_t u, std::int64_t step, int lo, int hi, int size, int
     }
     // a <= u + i step < b
     double from = -1e18, to = 1e18;
-    const double s = double(step);
-    if (below) (step > 0 ? from : to) = (a - double(u)) / s;
-    if (above) (step > 0 ? to : from) = (b - double(u)) / s;
+    if (below) (step > 0 ? from : to) = (a - double(u)) * inverse;
+    if (above) (step > 0 ? to : from) = (b - double(u)) * inverse;
     first = std::max(first, int(std::clamp(std::floor(from) - 1, -1e9, 1e9)));
     last = std::min(last, int(std::clamp(std::ceil(to) + 1, -1e9, 1e9)));
 }
@@ -379,11 +379,11 @@ void keepWithin(std::int64_t u, std::int64_t step, int lo, int hi, int size, int
 // nothing is decided per pixel.
 template <bool Modulate>
 void nearestSpan(int row, int i0, int i1, std::int32_t u, std::int32_t v, std::int32_t su,
-                 std::int32_t sv, const Job& j) {
+                 std::int32_t sv, const double* inverse, const Job& j) {
     if (j.trim) {
         int first = 0, last = i1 - i0;
-        keepWithin(u, su, j.tex.x0, j.tex.x1, j.tex.w, first, last);
-        keepWithin(v, sv, j.tex.y0, j.tex.y1, j.tex.h, first, last);
+        keepWithin(u, su, inverse[0], j.tex.x0, j.tex.x1, j.tex.w, first, last);
+        keepWithin(v, sv, inverse[1], j.tex.y0, j.tex.y1, j.tex.h, first, last);
         if (first >= last) return;
         u += first * su;
         v += first * sv;
@@ -471,6 +471,8 @@ void drawTriangle(const Job& j, const SDL_Vertex& v0, const SDL_Vertex& v1, cons
     // Stepped in 64 bits: a thin sliver can have a steep gradient.
     const auto stepU = std::int64_t(std::clamp(dudx * kOne, -1e12f, 1e12f));
     const auto stepV = std::int64_t(std::clamp(dvdx * kOne, -1e12f, 1e12f));
+    const double inverse[2] = {stepU ? 1.0 / double(stepU) : 0.0,
+                               stepV ? 1.0 / double(stepV) : 0.0};
 
     for (int row = from; row < to; ++row) {
         const float yc = float(row) + 0.5f;
@@ -514,8 +516,8 @@ void drawTriangle(const Job& j, const SDL_Vertex& v0, const SDL_Vertex& v1, cons
             auto u32 = std::int32_t(fu), v32 = std::int32_t(fv);
             const auto su = std::int32_t(stepU), sv = std::int32_t(stepV);
             if (!j.smooth && j.blend) {
-                j.modulate ? nearestSpan<true>(row, i0, i1, u32, v32, su, sv, j)
-                           : nearestSpan<false>(row, i0, i1, u32, v32, su, sv, j);
+                j.modulate ? nearestSpan<true>(row, i0, i1, u32, v32, su, sv, inverse, j)
+                           : nearestSpan<false>(row, i0, i1, u32, v32, su, sv, inverse, j);
                 continue;
             }
             std::uint32_t buf[kChunk];
