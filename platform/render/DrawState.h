@@ -114,6 +114,15 @@ struct DrawState {
     void beginCover();
     // The batch's picture's texels that are not clear (w < 0: not known).
     SDL_Rect batchContent{0, 0, -1, -1};
+    // Pictures fanned while `on` are drawn together, a call for each run of the same picture and
+    // colour (flushHeld draws what is held).
+    struct Holding {
+        bool on = false;
+        SDL_Texture* tex = nullptr;
+        SDL_Color color{};
+        SDL_Rect content{0, 0, -1, -1};
+    } holding;
+    void flushHeld();
 
     // A look-only pass: every drawing call is folded into `look` instead of being made, so that
     // a frame equal to the last one can be skipped. New textures mean a new look.

@@ -97,15 +97,33 @@ bool upright(const Frame& f) { return f.ex.y == 0.f && f.ey.x == 0.f; }
 
 void DrawState::fan(SDL_Texture* tex, const Frame& f, const glm::vec2* unit, int count,
                     SDL_Color c) {
+    if (holding.on) {
+        // A solid's hidden layers, one call while the picture and the colour stay the same.
+        const SDL_Color& h = holding.color;
+        if (!verts.empty() &&
+            (tex != holding.tex || c.r != h.r || c.g != h.g || c.b != h.b || c.a != h.a))
+            flushHeld();
+        holding.tex = tex;
+        holding.color = c;
+        holding.content = batchContent;
+    }
     batchUpright = batchUpright && upright(f);
+    const int base = int(verts.size());
     for (int i = 0; i < count; ++i)
         verts.push_back({f.at(unit[i].x, unit[i].y), c, {unit[i].x, 1.f - unit[i].y}});
     for (int i = 1; i + 1 < count; ++i) {
-        indices.push_back(0);
-        indices.push_back(i);
-        indices.push_back(i + 1);
+        indices.push_back(base);
+        indices.push_back(base + i);
+        indices.push_back(base + i + 1);
     }
-    flush(tex);
+    if (!holding.on) flush(tex);
+}
+
+void DrawState::flushHeld() {
+    const SDL_Rect content = batchContent;
+    batchContent = holding.content;
+    flush(holding.tex);
+    batchContent = content;
 }
 
 void DrawState::addQuad(const Frame& f, SDL_Color c) {
@@ -263,9 +281,15 @@ void DrawState::drawSolid(const Image& img, const Node& n, const glm::mat4& worl
     for (int i = 0; i < layers; ++i) {
         if (i == layers / 2) drawEdge(img, n, world, view);
         const int k = frontFacesViewer ? i : layers - 1 - i;
-        if (k == front) cover.mode = Mode::Off;
+        if (k == front) {
+            if (holding.on) flushHeld();
+            holding.on = false;
+            cover.mode = Mode::Off;
+        }
         const bool face = k == 0 || k == layers - 1;
         drawImage(img, n, layer(k), face ? nullptr : &img.sideTint);
+        // Under the front face the layers are mostly not drawn: few calls, not one a layer.
+        holding.on = hide && k != front;
     }
     cover.mode = Mode::Off;
 }

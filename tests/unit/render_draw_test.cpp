@@ -211,6 +211,17 @@ TEST_F(DrawTest, ThickPicturesShowAnEdgeAndTheirFarSide) {
     expectColor(atCanvas(-20, 0), {0, 0, 0});
     for (float x : {12.f, 14.f, 18.f}) expectColor(atCanvas(x, 0), {128, 128, 128}, 8);
     expectColor(atCanvas(25, 0), {0, 0, 0});
+    // The same with a picture, whose layers are drawn together under its opaque front face.
+    solid->getComponent<Image>()->sprite = Resources::loadPicture("pictures/ui/white");
+    draw();
+    for (float x : {12.f, 14.f, 18.f}) expectColor(atCanvas(x, 0), {128, 128, 128}, 8);
+    expectColor(atCanvas(25, 0), {0, 0, 0});
+    solid->setLocalEuler({0, 60, 0});  // half turned: the face, and the edge beside it
+    draw();
+    expectColor(atCanvas(20, 0), {255, 255, 255});
+    for (float x : {8.f, 11.f, 14.f}) expectColor(atCanvas(x, 0), {128, 128, 128}, 8);
+    expectColor(atCanvas(3, 0), {0, 0, 0});
+    expectColor(atCanvas(28, 0), {0, 0, 0});
 
     root = std::make_unique<Node>("root");
     canvasNode = root->createChild("Canvas");

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/render/DrawState.h"
 #include "platform/render/SoftRaster.h"
 
 using namespace pb::draw;
@@ -286,4 +287,35 @@ TEST(SoftRaster, WhatItLeavesOutCouldNotBeSeen) {
     EXPECT_TRUE(samePixels(plain, covered));
     SDL_DestroyTexture(a);
     SDL_DestroyTexture(b);
+}
+
+// Pictures fanned while held are drawn together, a call for each run of one picture and colour,
+// and come out as the same pixels as when each is drawn at once.
+TEST(SoftRaster, HeldPicturesDrawAsEachAlone) {
+    const glm::vec2 unit[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    auto drawAll = [&](Canvas& c, bool hold) {
+        DrawState st;
+        st.sdl = c.sdl;
+        st.soft = c.target();
+        SDL_Texture* tex = picture(c.sdl);
+        st.holding.on = hold;
+        // Three overlapping turned copies, the middle one tinted: three runs.
+        const SDL_Color white{255, 255, 255, 255}, grey{120, 120, 140, 255};
+        for (int k = 0; k < 4; ++k) {
+            Frame f;
+            const float a = 0.4f, co = std::cos(a), si = std::sin(a);
+            f.o = {20.f + 9.f * float(k), 30.f + 5.f * float(k)};
+            f.ex = {40 * co, 40 * si};
+            f.ey = {-30 * si, 30 * co};
+            st.fan(tex, f, unit, 4, k == 2 ? grey : white);
+        }
+        if (hold) st.flushHeld();
+        st.holding.on = false;
+        SDL_DestroyTexture(tex);
+    };
+    Canvas one, held;
+    drawAll(one, false);
+    drawAll(held, true);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) ASSERT_EQ(one.at(x, y), held.at(x, y)) << x << ", " << y;
 }
