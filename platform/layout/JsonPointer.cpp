@@ -115,6 +115,12 @@ std::string listKeys(std::initializer_list<const char*> keys) {
     return out;
 }
 
+std::string listKeys(std::span<const KeySlot> slots) {
+    std::string out;
+    for (const KeySlot& s : slots) out += (out.empty() ? "" : ", ") + std::string(s.name);
+    return out;
+}
+
 bool oneOf(std::string_view k, std::initializer_list<const char*> keys) {
     for (const char* c : keys)
         if (k == c) return true;

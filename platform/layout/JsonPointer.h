@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,26 @@ bool isPrefix(const std::string& prefix, const std::string& ptr);
 std::string describe(const Json& j);
 std::string listKeys(std::initializer_list<const char*> keys);  // "a, b, c"
 bool oneOf(std::string_view k, std::initializer_list<const char*> keys);
+
+// A key an object may have, and where its value goes when it has it.
+struct KeySlot {
+    const char* name;
+    const Json** value;
+};
+std::string listKeys(std::span<const KeySlot> slots);  // the names, "a, b, c"
+// One pass over `obj`'s keys: each value goes to its key's slot; `unknown(key)` for a key that
+// has none.
+template <class Unknown>
+void takeKeys(const Json& obj, std::span<const KeySlot> slots, Unknown&& unknown) {
+    for (auto& [k, v] : obj.items()) {
+        const KeySlot* s = slots.data();
+        while (s != slots.data() + slots.size() && k != s->name) ++s;
+        if (s != slots.data() + slots.size())
+            *s->value = &v;
+        else
+            unknown(k);
+    }
+}
 
 // The file's text; nothing when it is not a readable regular file.
 std::optional<std::string> readFile(const fs::path& p);

@@ -20,32 +20,12 @@ namespace pb::loader {
 
 namespace {
 
-const std::initializer_list<const char*> kNodeKeys = {
-    "name", "id", "active", "rect", "rotation", "scale", "z", "components", "children"};
-const std::initializer_list<const char*> kRectKeys = {"anchorMin", "anchorMax", "anchor",
-                                                      "pivot",     "size",      "pos"};
-
 std::string componentTypeName(std::type_index t) {
     if (const ComponentType* ct = TypeRegistry::get().find(t)) return ct->name;
     return "component of that kind";
 }
 
 }  // namespace
-
-bool NodeKeys::take(std::string_view k, const Json& v) {
-    const Json** slot = k == "name"         ? &name
-                        : k == "id"         ? &id
-                        : k == "active"     ? &active
-                        : k == "rect"       ? &rect
-                        : k == "rotation"   ? &rotation
-                        : k == "scale"      ? &scale
-                        : k == "z"          ? &z
-                        : k == "components" ? &components
-                        : k == "children"   ? &children
-                                            : nullptr;
-    if (slot) *slot = &v;
-    return slot != nullptr;
-}
 
 std::unique_ptr<Node> Loader::stage(const std::string& text, const std::string& file) {
     build(text, file);
@@ -210,10 +190,18 @@ Node* Loader::buildNode(const Json& j, const Doc* d, const std::string& ptr, int
     }
     if (j.contains("prefab")) return buildInclude(j, d, ptr, scope, parent);
     NodeKeys keys;
-    for (auto& [k, v] : j.items())
-        if (!keys.take(k, v))
-            fail(d, at(ptr, k),
-                 fmt::format("unknown key \"{}\" (a node has {})", k, listKeys(kNodeKeys)));
+    const KeySlot slots[] = {{"name", &keys.name},
+                             {"id", &keys.id},
+                             {"active", &keys.active},
+                             {"rect", &keys.rect},
+                             {"rotation", &keys.rotation},
+                             {"scale", &keys.scale},
+                             {"z", &keys.z},
+                             {"components", &keys.components},
+                             {"children", &keys.children}};
+    takeKeys(j, slots, [&](const std::string& k) {
+        fail(d, at(ptr, k), fmt::format("unknown key \"{}\" (a node has {})", k, listKeys(slots)));
+    });
 
     std::string name = defaultName;
     if (const Json* it = keys.name) {
@@ -276,20 +264,13 @@ void Loader::buildTransform(const NodeKeys& keys, Node* n, const Doc* d, const s
             const std::string rp = at(ptr, "rect");
             const Json *anchor = nullptr, *anchorMin = nullptr, *anchorMax = nullptr,
                        *pivot = nullptr, *size = nullptr, *position = nullptr;
-            for (auto& [k, v] : it->items()) {
-                const Json** slot = k == "anchorMin"   ? &anchorMin
-                                    : k == "anchorMax" ? &anchorMax
-                                    : k == "anchor"    ? &anchor
-                                    : k == "pivot"     ? &pivot
-                                    : k == "size"      ? &size
-                                    : k == "pos"       ? &position
-                                                       : nullptr;
-                if (slot)
-                    *slot = &v;
-                else
-                    fail(d, at(rp, k),
-                         fmt::format("unknown key \"{}\" (a rect has {})", k, listKeys(kRectKeys)));
-            }
+            const KeySlot slots[] = {{"anchorMin", &anchorMin}, {"anchorMax", &anchorMax},
+                                     {"anchor", &anchor},       {"pivot", &pivot},
+                                     {"size", &size},           {"pos", &position}};
+            takeKeys(*it, slots, [&](const std::string& k) {
+                fail(d, at(rp, k),
+                     fmt::format("unknown key \"{}\" (a rect has {})", k, listKeys(slots)));
+            });
             glm::vec2 v;
             // Both anchors first, so that anchorMin / anchorMax can refine them.
             if (anchor && vec2(*anchor, d, rp, "anchor", v)) n->anchorMin = n->anchorMax = v;

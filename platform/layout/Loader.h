@@ -89,8 +89,6 @@ struct NodeKeys {
     const Json *name = nullptr, *id = nullptr, *active = nullptr, *rect = nullptr,
                *rotation = nullptr, *scale = nullptr, *z = nullptr, *components = nullptr,
                *children = nullptr;
-    // False for a key a node does not have.
-    bool take(std::string_view k, const Json& v);
 };
 
 // Starts parsing the prefabs the stage file includes on a thread of its own, so that a load of

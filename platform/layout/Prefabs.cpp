@@ -24,9 +24,6 @@ namespace pb::loader {
 
 namespace {
 
-const std::initializer_list<const char*> kIncludeKeys = {
-    "prefab", "id", "name", "active", "rect", "rotation", "scale", "z", "overrides"};
-
 // Prefabs parsed by earlier loads, kept while their files stay as they were: the main stage is
 // built again after the start-up notice, and its panels need not be parsed twice for that.
 // Layout::prefetchStage fills it ahead of a load from a thread of its own.
@@ -307,20 +304,19 @@ Node* Loader::buildInclude(const Json& inc, const Doc* d, const std::string& ptr
                                                      {"rotation", nullptr},
                                                      {"scale", nullptr},
                                                      {"z", nullptr}};
-    for (auto& [k, v] : inc.items()) {
-        const Json** slot = k == "prefab"      ? &prefabKey
-                            : k == "id"        ? &idKey
-                            : k == "rect"      ? &rectKey
-                            : k == "overrides" ? &overridesKey
-                                               : nullptr;
-        for (auto& [name, value] : placing)
-            if (!slot && k == name) slot = &value;
-        if (slot)
-            *slot = &v;
-        else
-            fail(d, at(ptr, k),
-                 fmt::format("unknown key \"{}\" (an include has {})", k, listKeys(kIncludeKeys)));
-    }
+    const KeySlot slots[] = {{"prefab", &prefabKey},
+                             {"id", &idKey},
+                             {"name", &placing[0].second},
+                             {"active", &placing[1].second},
+                             {"rect", &rectKey},
+                             {"rotation", &placing[2].second},
+                             {"scale", &placing[3].second},
+                             {"z", &placing[4].second},
+                             {"overrides", &overridesKey}};
+    takeKeys(inc, slots, [&](const std::string& k) {
+        fail(d, at(ptr, k),
+             fmt::format("unknown key \"{}\" (an include has {})", k, listKeys(slots)));
+    });
     const Json& pj = *prefabKey;  // an include is a node with "prefab"
     std::string pp = at(ptr, "prefab");
     if (!pj.is_string()) {

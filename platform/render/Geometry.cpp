@@ -235,12 +235,6 @@ void DrawState::setTextureBlend(SDL_Texture* tex, bool opaque, SDL_Color c) {
 }
 // ---- components
 
-// A picture with thickness: its copies along its own z, far to near, the faces in the
-// picture's own colour and the inner layers darkened; half way through, an edge strip (the
-// picture squeezed to the thickness and turned a quarter about y), which is what shows when
-// the model is seen edge-on. Seen face-on (its z axis spans less than half a pixel on
-// screen) every copy lands on the near face's pixels, so an opaque-tinted model draws that
-// face alone: the copies would only darken its anti-aliased rim.
 void DrawState::beginCover() {
     const std::size_t size = std::size_t(soft.pitch) * std::size_t(soft.h);
     if (coverBytes.size() != size || cover.mark == 255) {
@@ -253,6 +247,12 @@ void DrawState::beginCover() {
     cover.pitch = soft.pitch;
 }
 
+// A picture with thickness: its copies along its own z, far to near, the faces in the
+// picture's own colour and the inner layers darkened; half way through, an edge strip (the
+// picture squeezed to the thickness and turned a quarter about y), which is what shows when
+// the model is seen edge-on. Seen face-on (its z axis spans less than half a pixel on
+// screen) every copy lands on the near face's pixels, so an opaque-tinted model draws that
+// face alone: the copies would only darken its anti-aliased rim.
 void DrawState::drawSolid(const Image& img, const Node& n, const glm::mat4& world, float view) {
     const int layers = std::max(img.layers, 2);
     const bool frontFacesViewer = world[2].z >= 0;

@@ -161,7 +161,8 @@ RasterResult RasterWorkers::rasterise(const RasterJob& job) {
         }
     }
     r.surface = surf;
-    r.content = contentOf(surf);
+    // An opaque picture has no clear texels to look for.
+    r.content = r.opaque ? SDL_Rect{0, 0, surf->w, surf->h} : contentOf(surf);
     return r;
 }
 
